@@ -1,0 +1,42 @@
+// Small file helpers over the platform. Paths are UTF-8; a backslash is a path separator
+// on every platform (the park joins its paths with "\").
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirako {
+
+// The whole file, or nothing when it cannot be opened or read. Reads at most `limit` bytes.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit = 64u << 20);
+
+enum class WriteResult { Ok, Failed };
+
+// Replaces the file's content safely: the bytes go to a temporary file in the same folder,
+// which is flushed to disk and then put in place of the old file in one step. When the
+// folder does not let us create a file, the old file is overwritten in place (flushed), the
+// best that is left. Never creates folders. Tells the caller whether the new content is
+// on disk.
+WriteResult WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+// Names (without folder) of the regular files matching a pattern "folder\*.ext" in the
+// order the file system gives them. Matching of '*' and '?' ignores ASCII letter case,
+// as on Windows.
+class FileSearch {
+ public:
+  explicit FileSearch(const std::string& pattern);
+  ~FileSearch();
+  FileSearch(const FileSearch&) = delete;
+  FileSearch& operator=(const FileSearch&) = delete;
+  // Next matching name, or the empty text when there is no more.
+  std::string Next();
+
+ private:
+  struct State;
+  State* state_;
+};
+
+bool FileExists(const std::string& path);
+
+}  // namespace mirako

@@ -1,0 +1,73 @@
+#include "build_settings.h"
+#include "park/app/handlers.h"
+#include "park/app/parent_password.h"
+#include "park/app/settings_file.h"
+
+namespace park {
+
+namespace {
+
+constexpr const char* kMain = "MainWindow";
+constexpr const char* kPanel = "家长分组框1";
+constexpr const char* kOldPasswordBox = "编辑框1";
+constexpr const char* kNewPasswordBox = "编辑框2";
+constexpr const char* kPeriodBox = "时间编辑框1";
+
+void SetPanelVisible(Runtime& rt, bool visible) {
+  rt.SetControlInt(kMain, kPanel, ControlProp::Visible, visible ? 1 : 0);
+}
+
+bool OldPasswordMatches(Runtime& rt) {
+  return ParentPasswordMatches(rt, rt.GetText(kMain, kOldPasswordBox));
+}
+
+void EmptyPasswordBoxes(Runtime& rt) {
+  rt.SetText(kMain, kNewPasswordBox, "");
+  rt.SetText(kMain, kOldPasswordBox, "");
+}
+
+}  // namespace
+
+void OnParentButton(Runtime& rt) {
+  SetPanelVisible(rt, rt.GetControlInt(kMain, kPanel, ControlProp::Visible) == 0);
+  if (ParentPasswordMatches(rt, settings::kFactoryParentPassword)) {
+    rt.MessageBox("请Mirako修改家长密码！", "");
+  }
+}
+
+void OnSaveSettings(Runtime& rt) {
+  if (!OldPasswordMatches(rt)) {
+    rt.MessageBox("请输入正确的家长密码！", "");
+    return;
+  }
+  // A failure shown as success would lose the parent's setting without a word.
+  if (!WriteSetting(rt, "屏保设置", "保护时长", rt.GetText(kMain, kPeriodBox))) {
+    rt.MessageBox("设置保存失败，请检查Mirako安装文件夹是否可以写入！", "");
+    return;
+  }
+  rt.MessageBox("设置保存成功！", "");
+  EmptyPasswordBoxes(rt);
+  SetPanelVisible(rt, false);
+}
+
+void OnChangePassword(Runtime& rt) {
+  if (!OldPasswordMatches(rt)) {
+    rt.MessageBox("请输入正确的家长密码！", "");
+    return;
+  }
+  const std::string newPassword = rt.GetText(kMain, kNewPasswordBox);
+  if (newPassword.empty()) {
+    rt.MessageBox("请输入要修改的密码！", "");
+    return;
+  }
+  if (!StoreParentPassword(rt, newPassword)) {
+    rt.MessageBox("密码保存失败，请检查Mirako安装文件夹是否可以写入！", "");
+    return;
+  }
+  rt.MessageBox("密码修改成功！", "");
+  EmptyPasswordBoxes(rt);
+}
+
+void OnCancelSettings(Runtime& rt) { SetPanelVisible(rt, false); }
+
+}  // namespace park

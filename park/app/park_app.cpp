@@ -1,0 +1,50 @@
+#include "park/app/park_app.h"
+
+#include "park/app/handlers.h"
+#include "park/forms/forms.h"
+
+namespace park {
+
+void RegisterParkHandlers(HandlerTable& table, Runtime& rt) {
+  Runtime* r = &rt;
+  auto bind = [&](const char* name, void (*fn)(Runtime&)) {
+    table.Add(name, [r, fn](const std::string&) { fn(*r); });
+  };
+  bind("OnMainCreated", OnMainCreated);
+  bind("OnExit", OnExit);
+  table.Add("OpenCategory", [r](const std::string& folder) { OpenCategory(*r, folder); });
+  bind("OnPlayerCreated", OnPlayerCreated);
+  bind("OnNext", OnNext);
+  bind("OnPrevious", OnPrevious);
+  bind("OnPlay", OnPlay);
+  bind("OnStop", OnStop);
+  bind("OnPlaylistChoose", OnPlaylistChoose);
+  bind("OnPlayerFirstActivated", OnPlayerFirstActivated);
+  bind("OnPlayerClosing", OnPlayerClosing);
+  bind("OnProgressTimer", OnProgressTimer);
+  bind("OnLoopAll", OnLoopAll);
+  bind("OnLoopThis", OnLoopThis);
+  bind("ToggleFullScreen", ToggleFullScreen);
+  bind("EnterFullScreen", EnterFullScreen);
+  bind("OnShowList", OnShowList);
+  bind("OnClockTimer", OnClockTimer);
+  bind("OnParentButton", OnParentButton);
+  bind("OnSaveSettings", OnSaveSettings);
+  bind("OnChangePassword", OnChangePassword);
+  bind("OnCancelSettings", OnCancelSettings);
+  bind("OnEyeRestTimer", OnEyeRestTimer);
+  bind("OnLockCreated", OnLockCreated);
+  bind("OnUnlock", OnUnlock);
+  bind("OnLockExit", OnLockExit);
+  bind("OnPlayerLink", OnPlayerLink);
+  bind("OnNoLessonsLink", OnNoLessonsLink);
+}
+
+int RunPark(Runtime& rt) {
+  // The end-of-program clean-up of g_categoryFolder is the std::string's own destructor.
+  rt.LoadWindow(forms::MainWindowDef());
+  rt.RunMessageLoop();
+  return 0;
+}
+
+}  // namespace park

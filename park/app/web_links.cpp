@@ -1,0 +1,21 @@
+#include "build_settings.h"
+#include "park/app/handlers.h"
+
+namespace park {
+
+void EnsureDesktopShortcut(Runtime& rt) {
+  const std::string programFolder = rt.ProgramFolder();
+  const auto search = rt.FindFiles("C:\\Documents and Settings\\All Users\\桌面\\Mirako.lnk");
+  if (search && !search->Next().empty()) return;
+  // Nothing is reported when the shortcut cannot be made.
+  rt.CreateShortcut(rt.DesktopFolder() + "Mirako.lnk", programFolder + "\\Mirako.exe");
+}
+
+void OnPlayerLink(Runtime& rt) { rt.SetLinkAddress("PlayerWindow", "超级链接框1", settings::kProductSiteUrl); }
+
+void OnNoLessonsLink(Runtime& rt) {
+  // The definition holds no address: this press gives the click its address.
+  rt.SetLinkAddress("NoLessonsWindow", "超级链接框1", settings::kDownloadPageUrl);
+}
+
+}  // namespace park

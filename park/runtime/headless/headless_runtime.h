@@ -1,0 +1,128 @@
+// In-memory runtime for tests: windows and controls are plain records, time is virtual,
+// and everything the park does to the outside world is recorded.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "park/runtime/runtime.h"
+
+namespace park {
+
+// Thrown by ExitProcess, so a test can see the exit code and that nothing ran after it.
+struct ProcessExited : std::exception {
+  explicit ProcessExited(int c) : code(c) {}
+  int code;
+  const char* what() const noexcept override { return "process exited"; }
+};
+
+struct RecordedMessage {
+  std::string text, caption;
+  std::string activeWindow;  // the window that was loaded most recently and still open
+};
+
+class HeadlessRuntime : public Runtime {
+ public:
+  // programFolder: a host folder (no trailing slash) standing for the program folder.
+  explicit HeadlessRuntime(std::string programFolder);
+  ~HeadlessRuntime() override;
+
+  // --- Runtime ---
+  void SetHandlers(const HandlerTable* handlers) override;
+  void LoadWindow(const WindowDef& def) override;
+  bool IsLoaded(const std::string& window) override;
+  void CloseWindow(const std::string& window) override;
+  int GetWindowInt(const std::string& window, WindowProp prop) override;
+  void SetWindowInt(const std::string& window, WindowProp prop, int value) override;
+  std::string GetCaption(const std::string& window) override;
+  void SetCaption(const std::string& window, const std::string& caption) override;
+  void SetBackgroundTune(const std::string& window, const std::string& tune) override;
+  void SetWindowIcon(const std::string& window, const std::string& icon, const std::string& text) override;
+  int GetControlInt(const std::string& window, const std::string& control, ControlProp prop) override;
+  void SetControlInt(const std::string& window, const std::string& control, ControlProp prop, int value) override;
+  std::string GetText(const std::string& window, const std::string& control) override;
+  void SetText(const std::string& window, const std::string& control, const std::string& text) override;
+  void SetLinkAddress(const std::string& window, const std::string& control, const std::string& url) override;
+  std::string GetLinkAddress(const std::string& window, const std::string& control) override;
+  void ListAdd(const std::string& window, const std::string& control, const std::string& item) override;
+  std::string ListItem(const std::string& window, const std::string& control, int index) override;
+  MovieControl* Movie(const std::string& window, const std::string& control) override;
+  void ControlOperation(const std::string& window, const std::string& control, int arg) override;
+  void SetVisualStyle(int value) override;
+  void MessageBox(const std::string& text, const std::string& caption) override;
+  uint32_t TickCount() override;
+  std::string ProgramFolder() override;
+  int ScreenWidth() override;
+  int ScreenHeight() override;
+  std::unique_ptr<FileSearchHandle> FindFiles(const std::string& pattern) override;
+  std::optional<std::string> ReadFile(const std::string& path) override;
+  bool WriteFileAtomic(const std::string& path, const std::string& bytes) override;
+  std::string HttpGet(const std::string& url) override;
+  void ShellOpen(const std::string& address) override;
+  bool StartProgram(const std::string& commandLine) override;
+  std::string DesktopFolder() override;
+  bool CreateShortcut(const std::string& linkPath, const std::string& target) override;
+  void BeginBusy() override;
+  void EndBusy() override;
+  [[noreturn]] void ExitProcess(int code) override;
+  int RunMessageLoop() override;  // returns at once: tests drive events themselves
+
+  // --- driving, as a user and the system would ---
+  // Advances virtual time; timers fire in due order, each at its own due times
+  // (start + k periods), late ticks merged as a window timer does.
+  void AdvanceTime(uint32_t ms);
+  void SetTickCount(uint32_t tick);  // before anything starts timers
+  void SetScreenSize(int width, int height);
+  // A click on a control: runs its Click binding (radio buttons get checked first, as a
+  // click checks them; a click on a hidden or disabled control, or in a disabled or
+  // hidden window, does nothing). Hyperlinks: LeftButtonDown binding, then ShellOpen(address).
+  void Click(const std::string& window, const std::string& control);
+  void DoubleClick(const std::string& window, const std::string& control);
+  // The user chooses list item `index`: current index set, then the ItemChosen binding.
+  void ChooseItem(const std::string& window, const std::string& list, int index);
+  // A close request of the user (close box, Esc): the Closing handler if bound, else closes;
+  // ignored for windows with refuseUserClose.
+  void RequestClose(const std::string& window);
+  void PressEsc(const std::string& window);  // like RequestClose when the window closes on Esc
+  void TypeText(const std::string& window, const std::string& control, const std::string& text);
+
+  // --- scripted outside world ---
+  void SetHttpReply(const std::string& url, const std::string& body);  // unknown URLs fail ("")
+  void SetDesktopFolder(const std::string& folder);                    // ends with backslash
+  void FailWritesTo(const std::string& path);                          // WriteFileAtomic fails for it
+  void SetStartProgramResult(bool ok);
+
+  // --- records ---
+  const std::vector<RecordedMessage>& Messages() const { return messages_; }
+  const std::vector<std::string>& ShellOpens() const { return shellOpens_; }
+  const std::vector<std::string>& ProgramStarts() const { return programStarts_; }
+  const std::vector<std::pair<std::string, std::string>>& Shortcuts() const { return shortcuts_; }
+  const std::vector<std::string>& HttpRequests() const { return httpRequests_; }
+  const std::vector<std::string>& FileReads() const { return fileReads_; }
+  // Every runtime call that changes state, in order, e.g. "SetWindowInt PlayerWindow Width 1280",
+  // "SetControlInt PlayerWindow 播放列表框 Visible 0", "LoadWindow RestLockWindow",
+  // "CloseWindow PlayerWindow", "StartProgram ...", "MessageBox ...". Tests of step order read it.
+  const std::vector<std::string>& Log() const { return log_; }
+  void ClearLog() { log_.clear(); }
+  int VisualStyle() const { return visualStyle_; }
+  std::string Tune(const std::string& window);       // current tune asset ("" = silent)
+  std::string WindowIcon(const std::string& window);
+  bool MainLoopEnded() const { return mainClosed_; }  // MainWindow was closed
+  // Timer whose due time is next, for tests of rhythm: ms of virtual time until it fires.
+  std::optional<uint32_t> NextTimerDueIn(const std::string& window, const std::string& timer);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::vector<RecordedMessage> messages_;
+  std::vector<std::string> shellOpens_, programStarts_, httpRequests_, fileReads_, log_;
+  std::vector<std::pair<std::string, std::string>> shortcuts_;
+  int visualStyle_ = 0;
+  bool mainClosed_ = false;
+};
+
+}  // namespace park
