@@ -1,12 +1,169 @@
+#include "build_settings.h"
 #include "park/forms/forms.h"
 
 namespace park::forms {
+namespace {
+
+constexpr uint32_t kBarBack = 0xD8FFA2;
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr const char* kBar = "分组框1";
+constexpr const char* kFamilyCursor = "family.cur";
+
+FontDef Font(int height, int weight, const char* face = "") {
+  FontDef f;
+  f.height = height;
+  f.weight = weight;
+  f.face = face;
+  return f;
+}
+
+ControlDef Row(const char* name, ControlKind kind, const char* parent, Rect rect) {
+  ControlDef c;
+  c.name = name;
+  c.kind = kind;
+  c.parent = parent;
+  c.rect = rect;
+  return c;
+}
+
+// A 40 x 40 (or larger) picture button of the control bar.
+ControlDef PictureButton(const char* name, ControlKind kind, const char* parent, Rect rect, const char* picture,
+                         const char* caption, const char* handler) {
+  ControlDef c = Row(name, kind, parent, rect);
+  c.picture = picture;
+  c.pictureMode = PictureMode::Centred;
+  c.text = caption;
+  c.tabStop = true;
+  c.events = {{EventKind::Click, handler, ""}};
+  return c;
+}
+
+}  // namespace
+
 const WindowDef& PlayerWindowDef() {
   static const WindowDef def = [] {
     WindowDef w;
     w.name = "PlayerWindow";
+    w.rect = {50, 50, 1000, 721};
+    w.centred = false;
+    w.borderStyle = 2;
+    w.minimizeBox = true;
+    w.movableByTitle = false;
+    w.dragBySurface = false;
+    w.caption = "";
+    w.escCloses = true;
+    w.taskbar = true;
+    w.alwaysOnTop = false;
+    w.visible = true;
+    w.enabled = true;
+    w.events = {
+        {EventKind::Created, "OnPlayerCreated", ""},
+        {EventKind::Closing, "OnPlayerClosing", ""},
+        {EventKind::FirstActivated, "OnPlayerFirstActivated", ""},
+    };
+
+    // Stacking order: the first row lies on top.
+    ControlDef link = Row("超级链接框1", ControlKind::Hyperlink, kBar, {328, 16, 384, 24});
+    link.text = "Mirako课程下载/软件更新》》";
+    link.address = settings::kProductSiteUrl;
+    link.font = Font(19, 400);
+    link.textColor = kBlue;
+    link.backColor = 0x80FF80;
+    link.linkColor1 = 0x800000;
+    link.linkColor2 = 0x3399FF;
+    link.events = {{EventKind::LeftButtonDown, "OnPlayerLink", ""}};
+    w.controls.push_back(link);
+
+    ControlDef loopCaption = Row("标签1", ControlKind::Label, kBar, {168, 8, 104, 40});
+    loopCaption.text = "选择循环类型";
+    loopCaption.align = HAlign::Left;
+    loopCaption.vcentre = true;
+    loopCaption.font = Font(16, 700);
+    loopCaption.textColor = 0x000000;
+    w.controls.push_back(loopCaption);
+
+    // Shown only in full screen.
+    ControlDef showList = PictureButton("显示列表", ControlKind::Button, "", {656, 536, 40, 40}, "pl_showlist.jpg",
+                                        "按钮", "OnShowList");
+    showList.visible = false;
+    w.controls.push_back(showList);
+
+    ControlDef progress = Row("进度条1", ControlKind::ProgressBar, "", {0, 648, 800, 10});
+    progress.rangeMin = 0;
+    progress.rangeMax = 99;
+    progress.position = 0;
+    w.controls.push_back(progress);
+
+    ControlDef timer = Row("时钟1", ControlKind::Timer, "", {0, 0, 0, 0});
+    timer.period = 10;
+    timer.events = {{EventKind::Tick, "OnProgressTimer", ""}};
+    w.controls.push_back(timer);
+
+    // The two loop toggles share one place; 单选框2 lies above 单选框1.
+    ControlDef loopThis = PictureButton("单选框2", ControlKind::RadioButton, kBar, {272, 8, 40, 40},
+                                        "pl_loop_this.jpg", "单课程循环", "OnLoopThis");
+    loopThis.font = Font(16, 400);
+    loopThis.cursor = kFamilyCursor;
+    w.controls.push_back(loopThis);
+
+    ControlDef loopAll = PictureButton("单选框1", ControlKind::RadioButton, kBar, {272, 8, 40, 40}, "pl_loop_all.jpg",
+                                       "循环全部课程", "OnLoopAll");
+    loopAll.font = Font(16, 400);
+    loopAll.cursor = kFamilyCursor;
+    w.controls.push_back(loopAll);
+
+    // 停止 lies above 播放 at the same place.
+    ControlDef stop =
+        PictureButton("停止", ControlKind::Button, kBar, {88, 8, 40, 40}, "pl_stop.jpg", "停止", "OnStop");
+    stop.cursor = kFamilyCursor;
+    w.controls.push_back(stop);
+
+    ControlDef next =
+        PictureButton("下一个", ControlKind::Button, kBar, {128, 8, 40, 40}, "pl_next.jpg", "下一个", "OnNext");
+    next.cursor = kFamilyCursor;
+    w.controls.push_back(next);
+
+    ControlDef previous = PictureButton("上一个", ControlKind::Button, kBar, {48, 8, 40, 40}, "pl_prev.jpg",
+                                        "上一个", "OnPrevious");
+    previous.cursor = kFamilyCursor;
+    w.controls.push_back(previous);
+
+    // The 51 x 45 picture is larger than the button and centred on it.
+    ControlDef fullScreen = PictureButton("全屏", ControlKind::Button, kBar, {0, 8, 48, 40}, "pl_fullscreen.jpg",
+                                          "全屏", "ToggleFullScreen");
+    fullScreen.cursor = kFamilyCursor;
+    w.controls.push_back(fullScreen);
+
+    ControlDef play =
+        PictureButton("播放", ControlKind::Button, kBar, {88, 8, 40, 40}, "pl_play.jpg", "播放", "OnPlay");
+    play.cursor = kFamilyCursor;
+    w.controls.push_back(play);
+
+    ControlDef bar = Row(kBar, ControlKind::GroupBox, "", {-8, 648, 752, 48});
+    bar.text = "";
+    bar.textColor = kBlue;
+    bar.backColor = kBarBack;
+    bar.cursor = kFamilyCursor;
+    w.controls.push_back(bar);
+
+    ControlDef playlist = Row("播放列表框", ControlKind::ListBox, "", {792, 64, 200, 640});
+    playlist.tabStop = true;
+    playlist.font = Font(19, 400, "宋体");
+    playlist.textColor = kBlue;
+    playlist.backColor = kBarBack;
+    playlist.cursor = "girl.cur";
+    playlist.events = {{EventKind::ItemChosen, "OnPlaylistChoose", ""}};
+    w.controls.push_back(playlist);
+
+    ControlDef movie = Row("Flash播放器1", ControlKind::Movie, "", {0, 0, 792, 648});
+    movie.tabStop = true;
+    movie.cursor = kFamilyCursor;
+    movie.events = {{EventKind::DoubleClick, "EnterFullScreen", ""}};
+    w.controls.push_back(movie);
+
     return w;
   }();
   return def;
 }
+
 }  // namespace park::forms

@@ -50,6 +50,7 @@ class BuiltinPlayer : public MovieControl {
   uint32_t lastTick_ = 0;   // tick of the last Advance while playing
   uint64_t position_ = 0;   // frame times kPositionPerFrame, plus the part of a frame played
   unsigned rate256_ = 0;    // frames per second in 8.8 fixed point, never 0 with a movie
+  bool atEnd_ = false;      // halted by the end of a movie that does not loop
 };
 
 }  // namespace park

@@ -76,7 +76,13 @@ class HeadlessRuntime : public Runtime {
   // (start + k periods), late ticks merged as a window timer does.
   void AdvanceTime(uint32_t ms);
   void SetTickCount(uint32_t tick);  // before anything starts timers
+  // Time passes while the user-interface thread is busy: no timer fires meanwhile; then
+  // every timer that fell due fires once (its missed ticks merged) and is re-armed to its
+  // next due time after now.
+  void Stall(uint32_t ms);
   void SetScreenSize(int width, int height);
+  // The window system grants windows at most this width (as on a small screen).
+  void LimitWindowWidth(int maxWidth);
   // A click on a control: runs its Click binding (radio buttons get checked first, as a
   // click checks them; a click on a hidden or disabled control, or in a disabled or
   // hidden window, does nothing). Hyperlinks: LeftButtonDown binding, then ShellOpen(address).
@@ -88,6 +94,8 @@ class HeadlessRuntime : public Runtime {
   // ignored for windows with refuseUserClose.
   void RequestClose(const std::string& window);
   void PressEsc(const std::string& window);  // like RequestClose when the window closes on Esc
+  // Replaces the box's text with what the user types, as the box's input rules let it
+  // (digits only, at most maxLength characters).
   void TypeText(const std::string& window, const std::string& control, const std::string& text);
 
   // --- scripted outside world ---
@@ -103,9 +111,14 @@ class HeadlessRuntime : public Runtime {
   const std::vector<std::pair<std::string, std::string>>& Shortcuts() const { return shortcuts_; }
   const std::vector<std::string>& HttpRequests() const { return httpRequests_; }
   const std::vector<std::string>& FileReads() const { return fileReads_; }
-  // Every runtime call that changes state, in order, e.g. "SetWindowInt PlayerWindow Width 1280",
-  // "SetControlInt PlayerWindow 播放列表框 Visible 0", "LoadWindow RestLockWindow",
-  // "CloseWindow PlayerWindow", "StartProgram ...", "MessageBox ...". Tests of step order read it.
+  // Every runtime call that changes state, in order, as "<Call> <window> [<control>] <Prop> <value>",
+  // e.g. "SetWindowInt PlayerWindow Width 1280", "SetControlInt PlayerWindow 播放列表框 Visible 0",
+  // "SetText MainWindow 时间标签1 00:00:01", "LoadWindow RestLockWindow", "CloseWindow PlayerWindow",
+  // "SetWindowIcon MainWindow park.ico" (the text follows when given), "SetVisualStyle 1",
+  // "MessageBox <text>" (the caption follows when given), "StartProgram <command line>",
+  // "ShellOpen <address>", "CreateShortcut <link> <target>", "WriteFileAtomic <path>",
+  // "BeginBusy", "EndBusy", "ExitProcess <code>". User actions (clicks, typing) are not in it.
+  // Tests of step order read it.
   const std::vector<std::string>& Log() const { return log_; }
   void ClearLog() { log_.clear(); }
   int VisualStyle() const { return visualStyle_; }
@@ -114,6 +127,10 @@ class HeadlessRuntime : public Runtime {
   bool MainLoopEnded() const { return mainClosed_; }  // MainWindow was closed
   // Timer whose due time is next, for tests of rhythm: ms of virtual time until it fires.
   std::optional<uint32_t> NextTimerDueIn(const std::string& window, const std::string& timer);
+  int BusyDepth() const;  // BeginBusy calls not yet ended
+  // Control names of a window, first on top (ControlOperation 3 moves one to the top).
+  std::vector<std::string> StackingOrder(const std::string& window);
+  std::vector<std::string> LoadedWindows() const;  // oldest load first
 
  private:
   struct Impl;
