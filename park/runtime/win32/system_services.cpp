@@ -1,0 +1,165 @@
+// Outside-world services: HTTP, shell, processes, shortcuts, folders.
+#include "park/runtime/win32/system_services.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <winhttp.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/text.h"
+
+namespace park::win32 {
+namespace {
+
+constexpr int kTimeoutMs = 3000;
+constexpr size_t kBodyCap = 64 * 1024;
+
+// Closes a WinHTTP handle when leaving the scope.
+struct InternetHandle {
+  HINTERNET h = nullptr;
+  explicit InternetHandle(HINTERNET handle) : h(handle) {}
+  ~InternetHandle() {
+    if (h) WinHttpCloseHandle(h);
+  }
+  InternetHandle(const InternetHandle&) = delete;
+  InternetHandle& operator=(const InternetHandle&) = delete;
+};
+
+bool StartsWithNoCase(const std::wstring& s, const wchar_t* prefix) {
+  size_t n = wcslen(prefix);
+  return s.size() >= n && _wcsnicmp(s.c_str(), prefix, n) == 0;
+}
+
+bool IsWebAddress(const std::wstring& w) {
+  return StartsWithNoCase(w, L"http://") || StartsWithNoCase(w, L"https://");
+}
+
+}  // namespace
+
+std::string HttpGet(const std::string& url) {
+  if (url.empty()) return "";
+  std::wstring wurl = mirako::Utf8ToWide(url);
+  if (!IsWebAddress(wurl)) return "";
+
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof(parts);
+  wchar_t host[256] = {};
+  wchar_t path[2048] = {};
+  parts.lpszHostName = host;
+  parts.dwHostNameLength = ARRAYSIZE(host);
+  parts.lpszUrlPath = path;
+  parts.dwUrlPathLength = ARRAYSIZE(path);
+  wchar_t extra[2048] = {};
+  parts.lpszExtraInfo = extra;
+  parts.dwExtraInfoLength = ARRAYSIZE(extra);
+  if (!WinHttpCrackUrl(wurl.c_str(), 0, 0, &parts)) return "";
+  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+
+  InternetHandle session(WinHttpOpen(L"Mirako/3.98", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                     WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session.h) return "";
+  WinHttpSetTimeouts(session.h, kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
+  InternetHandle connection(WinHttpConnect(session.h, host, parts.nPort, 0));
+  if (!connection.h) return "";
+  std::wstring object = std::wstring(path) + extra;
+  if (object.empty()) object = L"/";
+  InternetHandle request(WinHttpOpenRequest(connection.h, L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                            WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
+  if (!request.h) return "";
+  // The session time-outs do not bound a silent server everywhere; this one does.
+  DWORD timeout = kTimeoutMs;
+  WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &timeout, sizeof(timeout));
+  WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof(timeout));
+  // A redirect could lead anywhere; the park only trusts the address it was given.
+  DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+  WinHttpSetOption(request.h, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
+
+  if (!WinHttpSendRequest(request.h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) return "";
+  if (!WinHttpReceiveResponse(request.h, nullptr)) return "";
+  DWORD status = 0, size = sizeof(status);
+  if (!WinHttpQueryHeaders(request.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+                           &status, &size, WINHTTP_NO_HEADER_INDEX))
+    return "";
+  if (status < 200 || status >= 300) return "";
+
+  std::string body;
+  char buffer[8192];
+  while (body.size() < kBodyCap) {
+    DWORD want = static_cast<DWORD>(std::min(sizeof(buffer), kBodyCap - body.size()));
+    DWORD got = 0;
+    if (!WinHttpReadData(request.h, buffer, want, &got)) return "";
+    if (got == 0) break;
+    body.append(buffer, got);
+  }
+  return body;
+}
+
+void ShellOpen(const std::string& address) {
+  std::wstring w = mirako::Utf8ToWide(address);
+  if (!IsWebAddress(w)) return;
+  ShellExecuteW(nullptr, L"open", w.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+bool StartProgram(const std::string& commandLine) {
+  std::wstring cmd = mirako::Utf8ToWide(commandLine);
+  if (cmd.empty()) return false;
+  std::vector<wchar_t> buffer(cmd.begin(), cmd.end());
+  buffer.push_back(L'\0');
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+std::string DesktopFolder() {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path))) return "";
+  return mirako::WideToUtf8(path) + "\\";
+}
+
+bool CreateShortcut(const std::string& linkPath, const std::string& target) {
+  IShellLinkW* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link))))
+    return false;
+  std::wstring wtarget = mirako::Utf8ToWide(target);
+  link->SetPath(wtarget.c_str());
+  std::wstring folder = wtarget;
+  size_t slash = folder.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) {
+    folder.resize(slash);
+    link->SetWorkingDirectory(folder.c_str());
+  }
+  bool ok = false;
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    ok = SUCCEEDED(file->Save(mirako::Utf8ToWide(linkPath).c_str(), TRUE));
+    file->Release();
+  }
+  link->Release();
+  return ok;
+}
+
+std::string ProgramFolder() {
+  std::vector<wchar_t> path(MAX_PATH);
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return "";
+    if (n < path.size()) {
+      std::wstring w(path.data(), n);
+      size_t slash = w.find_last_of(L'\\');
+      if (slash != std::wstring::npos) w.resize(slash);
+      return mirako::WideToUtf8(w);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace park::win32
