@@ -6,7 +6,6 @@
 #include <set>
 
 #include "common/file_io.h"
-
 #include "park/movie/builtin_player.h"
 #include "swf_fixture.h"
 

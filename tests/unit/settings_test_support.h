@@ -6,14 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "build_settings.h"
 #include "common/ini_file.h"
 #include "common/text.h"
-#include "park/app/globals.h"
 #include "park/app/park_app.h"
 #include "park/runtime/headless/headless_runtime.h"
 #include "park_fixture.h"
