@@ -74,7 +74,7 @@ class BuiltinPlayerHost final : public MovieHost {
     wc.hbrBackground = nullptr;  // painted whole, double-buffered
     wc.lpszClassName = kPlayerClass;
     RegisterClassExW(&wc);  // fails harmlessly when already registered
-    window_ = CreateWindowExW(0, kPlayerClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left, rect.top,
+    window_ = CreateWindowExW(0, kPlayerClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, rect.left, rect.top,
                               rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (!window_) return false;
