@@ -5,7 +5,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <functional>
 
 #include "common/file_io.h"
 #include "common/text.h"
@@ -125,7 +124,7 @@ class BufferedPaint {
 }  // namespace
 
 bool ParkControl::Transparent() const {
-  return !def.backColor && def.gradient.empty();
+  return !def.backColor && def.gradient.empty() && def.kind != ControlKind::GroupBox;
 }
 
 ParkControl* ParkWindow::Find(const std::string& name) {
@@ -875,26 +874,28 @@ void Win32Runtime::PaintBeneath(ParkControl* c, HDC dc) {
   RECT inWindow{off.x, off.y, off.x + own.right, off.y + own.bottom};
   IntersectClipRect(dc, inWindow.left, inWindow.top, inWindow.right, inWindow.bottom);
   PaintWindowBackground(w, dc, inWindow);
-  std::vector<ParkControl*> chain;
-  for (ParkControl* p = c->container; p; p = p->container) chain.insert(chain.begin(), p);
   auto rectInWindow = [&](ParkControl* o) {
     RECT r;
     GetWindowRect(o->hwnd, &r);
     MapWindowPoints(nullptr, w->hwnd, reinterpret_cast<POINT*>(&r), 2);
     return r;
   };
-  for (ParkControl* p : chain) {
-    if (p->hwnd) PaintControlContent(p, dc, rectInWindow(p));
+  // From the outermost group box holding the control inwards: at each level what is
+  // stacked below it, then the group box itself.
+  std::vector<ParkControl*> levels{c};
+  for (ParkControl* p = c->container; p; p = p->container) levels.insert(levels.begin(), p);
+  for (ParkControl* level : levels) {
+    std::vector<ParkControl*> below;
+    for (auto& o : w->controls) {
+      if (o.get() == level || o->container != level->container || o->z <= level->z || !o->hwnd || !o->visible) continue;
+      if (o->def.kind != ControlKind::PictureBox && o->def.kind != ControlKind::Label) continue;
+      RECT r = rectInWindow(o.get()), tmp;
+      if (IntersectRect(&tmp, &r, &inWindow)) below.push_back(o.get());
+    }
+    std::sort(below.begin(), below.end(), [](ParkControl* a, ParkControl* b) { return a->z > b->z; });
+    for (ParkControl* o : below) PaintControlContent(o, dc, rectInWindow(o));
+    if (level != c && level->hwnd) PaintControlContent(level, dc, rectInWindow(level));
   }
-  std::vector<ParkControl*> below;
-  for (auto& o : w->controls) {
-    if (o.get() == c || o->container != c->container || o->z <= c->z || !o->hwnd || !o->visible) continue;
-    if (o->def.kind != ControlKind::PictureBox && o->def.kind != ControlKind::Label) continue;
-    RECT r = rectInWindow(o.get()), tmp;
-    if (IntersectRect(&tmp, &r, &inWindow)) below.push_back(o.get());
-  }
-  std::sort(below.begin(), below.end(), [](ParkControl* a, ParkControl* b) { return a->z > b->z; });
-  for (ParkControl* o : below) PaintControlContent(o, dc, rectInWindow(o));
   RestoreDC(dc, saved);
 }
 
@@ -969,7 +970,8 @@ void Win32Runtime::PaintLabel(ParkControl* c, HDC dc, const RECT& rc) {
 
 void Win32Runtime::PaintGroup(ParkControl* c, HDC dc, const RECT& rc) {
   const ControlDef& d = c->def;
-  if (d.backColor) FillRect(dc, &rc, BrushFor(*d.backColor));
+  // A group box is a panel: it hides what lies beneath it, in the system's colour by default.
+  FillRect(dc, &rc, d.backColor ? BrushFor(*d.backColor) : GetSysColorBrush(COLOR_BTNFACE));
   std::wstring text = c->hwnd ? WindowText(c->hwnd) : W(d.text);
   HGDIOBJ oldFont = SelectObject(dc, c->font);
   TEXTMETRICW tm{};
@@ -1053,27 +1055,23 @@ void Win32Runtime::StartSurfaceDrag(ParkWindow* w) {
   if (!w->closed) w->surfaceDrag = false;
 }
 
-namespace {
-// Messages a container gets from its child controls; true when handled.
-bool ChildNotification(Win32Runtime* rt, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result,
-                       const std::function<ParkControl*(HWND)>& controlOf,
-                       const std::function<void(ParkControl*)>& clicked, const std::function<void(ParkControl*)>& chosen,
-                       const std::function<void(ParkControl*, const DRAWITEMSTRUCT*)>& draw,
-                       const std::function<LRESULT(HWND, HDC, UINT)>& color) {
-  (void)rt;
+// Messages a container (window or group box) gets from its child controls; true when handled.
+bool Win32Runtime::ChildNotification(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
     case WM_COMMAND: {
-      ParkControl* c = controlOf(reinterpret_cast<HWND>(lp));
+      ParkControl* c = ControlOf(reinterpret_cast<HWND>(lp));
       if (!c) return false;
       UINT code = HIWORD(wp);
       if ((c->def.kind == ControlKind::Button || c->def.kind == ControlKind::RadioButton) &&
           (code == BN_CLICKED || code == BN_DOUBLECLICKED)) {
-        clicked(c);
+        std::string window = c->window->def.name, name = c->def.name;
+        if (c->def.kind == ControlKind::RadioButton) SetChecked(c, true);
+        if (FindControl(window, name) == c) Invoke(c->def.events, EventKind::Click);
         result = 0;
         return true;
       }
       if (c->def.kind == ControlKind::ListBox && code == LBN_SELCHANGE) {
-        chosen(c);
+        Invoke(c->def.events, EventKind::ItemChosen);
         result = 0;
         return true;
       }
@@ -1081,9 +1079,9 @@ bool ChildNotification(Win32Runtime* rt, UINT msg, WPARAM wp, LPARAM lp, LRESULT
     }
     case WM_DRAWITEM: {
       auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-      ParkControl* c = controlOf(d->hwndItem);
+      ParkControl* c = ControlOf(d->hwndItem);
       if (!c || !c->ownerDrawn) return false;
-      draw(c, d);
+      DrawOwnerButton(c, d);
       result = TRUE;
       return true;
     }
@@ -1091,7 +1089,7 @@ bool ChildNotification(Win32Runtime* rt, UINT msg, WPARAM wp, LPARAM lp, LRESULT
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
-      LRESULT r = color(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp), msg);
+      LRESULT r = ControlColor(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp), msg);
       if (!r) return false;
       result = r;
       return true;
@@ -1100,20 +1098,10 @@ bool ChildNotification(Win32Runtime* rt, UINT msg, WPARAM wp, LPARAM lp, LRESULT
       return false;
   }
 }
-}  // namespace
 
 LRESULT Win32Runtime::WindowProc(ParkWindow* w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
-  auto clicked = [this](ParkControl* c) {
-    std::string window = c->window->def.name, name = c->def.name;
-    if (c->def.kind == ControlKind::RadioButton) SetChecked(c, true);
-    if (FindControl(window, name) == c) Invoke(c->def.events, EventKind::Click);
-  };
-  auto chosen = [this](ParkControl* c) { Invoke(c->def.events, EventKind::ItemChosen); };
-  auto draw = [this](ParkControl* c, const DRAWITEMSTRUCT* d) { DrawOwnerButton(c, d); };
-  auto color = [this](HWND h, HDC dc, UINT m) { return ControlColor(h, dc, m); };
-  auto controlOf = [this](HWND h) { return ControlOf(h); };
-  if (ChildNotification(this, msg, wp, lp, result, controlOf, clicked, chosen, draw, color)) return result;
+  if (ChildNotification(msg, wp, lp, result)) return result;
 
   switch (msg) {
     case WM_ERASEBKGND:
@@ -1203,16 +1191,7 @@ LRESULT Win32Runtime::ControlProc(ParkControl* c, HWND hwnd, UINT msg, WPARAM wp
   ParkWindow* w = c->window;
   if (c->def.kind == ControlKind::GroupBox) {
     LRESULT result = 0;
-    auto clicked = [this](ParkControl* x) {
-      std::string window = x->window->def.name, name = x->def.name;
-      if (x->def.kind == ControlKind::RadioButton) SetChecked(x, true);
-      if (FindControl(window, name) == x) Invoke(x->def.events, EventKind::Click);
-    };
-    auto chosen = [this](ParkControl* x) { Invoke(x->def.events, EventKind::ItemChosen); };
-    auto draw = [this](ParkControl* x, const DRAWITEMSTRUCT* d) { DrawOwnerButton(x, d); };
-    auto color = [this](HWND h, HDC dc, UINT m) { return ControlColor(h, dc, m); };
-    auto controlOf = [this](HWND h) { return ControlOf(h); };
-    if (ChildNotification(this, msg, wp, lp, result, controlOf, clicked, chosen, draw, color)) return result;
+    if (ChildNotification(msg, wp, lp, result)) return result;
   }
   switch (msg) {
     case WM_ERASEBKGND:
@@ -1224,7 +1203,8 @@ LRESULT Win32Runtime::ControlProc(ParkControl* c, HWND hwnd, UINT msg, WPARAM wp
       GetClientRect(hwnd, &rc);
       {
         BufferedPaint buffer(dc, rc);
-        bool opaque = c->def.backColor || (c->def.kind == ControlKind::Label && !c->def.gradient.empty());
+        bool opaque = c->def.backColor || c->def.kind == ControlKind::GroupBox ||
+                      (c->def.kind == ControlKind::Label && !c->def.gradient.empty());
         if (!opaque) PaintBeneath(c, buffer.dc());
         PaintControlContent(c, buffer.dc(), rc);
       }

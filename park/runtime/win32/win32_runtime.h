@@ -144,6 +144,7 @@ class Win32Runtime : public Runtime {
   void DrawOwnerButton(ParkControl* c, const DRAWITEMSTRUCT* d);
   void InvalidateTransparent(ParkWindow* w);
   LRESULT ControlColor(HWND child, HDC dc, UINT msg);
+  bool ChildNotification(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
   // radio groups
   void SetChecked(ParkControl* c, bool checked);
