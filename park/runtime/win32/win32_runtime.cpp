@@ -919,6 +919,50 @@ void Win32Runtime::PaintControlContent(ParkControl* c, HDC dc, const RECT& rc) {
   }
 }
 
+namespace {
+
+// Wrapped label text, one line per character height. The park's layouts are measured for
+// fonts whose lines are exactly as tall as their characters; fallback CJK fonts add
+// generous leading that would push the last line out of the label.
+void DrawWrappedText(HDC dc, const std::wstring& text, const RECT& rc, UINT flags, bool vcentre) {
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  const int step = std::max<LONG>(1, tm.tmHeight - tm.tmInternalLeading);
+  const int width = std::max<LONG>(1, rc.right - rc.left);
+  std::vector<std::wstring> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of(L"\r\n", start);
+    std::wstring para = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    // Break the paragraph where it no longer fits: at the last blank when there is one.
+    while (!para.empty()) {
+      int fit = 0;
+      SIZE sz{};
+      GetTextExtentExPointW(dc, para.c_str(), static_cast<int>(para.size()), width, &fit, nullptr, &sz);
+      if (fit >= static_cast<int>(para.size())) break;
+      size_t cut = static_cast<size_t>(std::max(1, fit));
+      size_t blank = para.rfind(L' ', cut);
+      if (blank != std::wstring::npos && blank > 0 && para[cut] != L' ') cut = blank + 1;
+      lines.push_back(para.substr(0, cut));
+      para.erase(0, cut);
+    }
+    lines.push_back(para);
+    if (end == std::wstring::npos) break;
+    start = end + ((text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ? 2 : 1);
+  }
+  int top = rc.top;
+  const int total = step * static_cast<int>(lines.size());
+  if (vcentre && total < rc.bottom - rc.top) top += (rc.bottom - rc.top - total) / 2;
+  // Each line keeps its glyphs' own ascent: the box starts at the line's internal leading.
+  for (const std::wstring& line : lines) {
+    RECT lr{rc.left, top - tm.tmInternalLeading, rc.right, top - tm.tmInternalLeading + tm.tmHeight};
+    DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &lr, flags | DT_SINGLELINE);
+    top += step;
+  }
+}
+
+}  // namespace
+
 void Win32Runtime::PaintLabel(ParkControl* c, HDC dc, const RECT& rc) {
   const ControlDef& d = c->def;
   if (d.gradient.size() >= 2) {
@@ -954,16 +998,11 @@ void Win32Runtime::PaintLabel(ParkControl* c, HDC dc, const RECT& rc) {
   flags |= d.align == HAlign::Centre ? DT_CENTER : d.align == HAlign::Right ? DT_RIGHT : DT_LEFT;
   RECT box = rc;
   if (d.wordWrap) {
-    flags |= DT_WORDBREAK;
-    if (d.vcentre) {
-      RECT calc = rc;
-      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &calc, flags | DT_CALCRECT);
-      int h = calc.bottom - calc.top;
-      if (h < rc.bottom - rc.top) box.top += (rc.bottom - rc.top - h) / 2;
-    }
-  } else if (d.vcentre) {
-    flags |= DT_SINGLELINE | DT_VCENTER;
+    DrawWrappedText(dc, text, rc, flags, d.vcentre);
+    SelectObject(dc, oldFont);
+    return;
   }
+  if (d.vcentre) flags |= DT_SINGLELINE | DT_VCENTER;
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, flags);
   SelectObject(dc, oldFont);
 }
