@@ -111,7 +111,7 @@ class BuiltinPlayerHost final : public MovieHost {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window_, &ps);
-        Paint(dc);
+        Paint(dc, ps.rcPaint);
         EndPaint(window_, &ps);
         // A window shown again gets painted: the timer comes back with it.
         KeepTimer();
@@ -163,19 +163,36 @@ class BuiltinPlayerHost final : public MovieHost {
     timerOn_ = wanted;
   }
 
+  // Only the marker moves while a movie plays: repaint just its strip of the track, so a
+  // playing lesson costs little more than an idle window.
   void OnTimer() {
     const int frame = player_.CurrentFrame();
-    if (frame != drawnFrame_) InvalidateRect(window_, nullptr, FALSE);
+    if (frame != drawnFrame_) {
+      if (IsRectEmpty(&track_)) {
+        InvalidateRect(window_, nullptr, FALSE);
+      } else if (MarkerX(frame) != MarkerX(drawnFrame_)) {
+        InvalidateRect(window_, &track_, FALSE);
+      }
+    }
     KeepTimer();
   }
 
-  void Paint(HDC target) {
+  int MarkerX(int frame) {
+    const int total = player_.TotalFrames();
+    return trackLeft_ + static_cast<int>(static_cast<long long>(trackRight_ - trackLeft_) * frame /
+                                         std::max(1, total - 1));
+  }
+
+  void Paint(HDC target, const RECT& area) {
     RECT client{};
     GetClientRect(window_, &client);
-    const int w = std::max<LONG>(1, client.right), h = std::max<LONG>(1, client.bottom);
+    // Drawn off screen over just the area to repaint, in client coordinates.
+    const int w = std::max<LONG>(1, area.right - area.left), h = std::max<LONG>(1, area.bottom - area.top);
     HDC dc = CreateCompatibleDC(target);
     HBITMAP bitmap = CreateCompatibleBitmap(target, w, h);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    SetWindowOrgEx(dc, area.left, area.top, nullptr);
+    SetRectEmpty(&track_);
 
     HBRUSH outside = CreateSolidBrush(kOutside);
     FillRect(dc, &client, outside);
@@ -218,15 +235,17 @@ class BuiltinPlayerHost final : public MovieHost {
         const int margin = std::max(10, mw / 10);
         const int y = movie.top + mh * 7 / 8;
         const int left = movie.left + margin, right = movie.right - margin;
+        trackLeft_ = left;
+        trackRight_ = right;
         HPEN pen = CreatePen(PS_SOLID, std::max(1, mh / 160), ink);
         HGDIOBJ oldPen = SelectObject(dc, pen);
         MoveToEx(dc, left, y, nullptr);
         LineTo(dc, right, y);
         SelectObject(dc, oldPen);
         DeleteObject(pen);
-        const int x = left + static_cast<int>(static_cast<long long>(right - left) * drawnFrame_ /
-                                              std::max(1, total - 1));
+        const int x = MarkerX(drawnFrame_);
         const int r = std::max(3, mh / 60);
+        track_ = RECT{left - r - 2, y - r - 2, right + r + 3, y + r + 3};
         HBRUSH dot = CreateSolidBrush(ink);
         HGDIOBJ oldBrush = SelectObject(dc, dot);
         HGDIOBJ oldOutline = SelectObject(dc, GetStockObject(NULL_PEN));
@@ -237,7 +256,7 @@ class BuiltinPlayerHost final : public MovieHost {
       }
     }
 
-    BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    BitBlt(target, area.left, area.top, w, h, dc, area.left, area.top, SRCCOPY);
     SelectObject(dc, oldBitmap);
     DeleteObject(bitmap);
     DeleteDC(dc);
@@ -252,6 +271,8 @@ class BuiltinPlayerHost final : public MovieHost {
   int fontHeight_ = 0;
   bool timerOn_ = false;
   int drawnFrame_ = -1;
+  RECT track_{};  // the marker's strip, empty while there is none
+  int trackLeft_ = 0, trackRight_ = 0;
 };
 
 LRESULT CALLBACK PlayerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
