@@ -1,0 +1,133 @@
+// One ParentPasswordMatches on a stored hash of 600,000 iterations in the Windows build (CNG),
+// against a bare BCryptDeriveKeyPBKDF2 with the same password bytes, salt, count and length.
+// The runtime is a stand-in that keeps the settings file in memory: the check needs nothing else.
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "park/app/parent_password.h"
+
+namespace {
+
+class MemoryRuntime : public park::Runtime {
+ public:
+  std::map<std::string, std::string> files;
+
+  void SetHandlers(const park::HandlerTable*) override {}
+  void LoadWindow(const park::WindowDef&) override {}
+  bool IsLoaded(const std::string&) override { return false; }
+  void CloseWindow(const std::string&) override {}
+  int GetWindowInt(const std::string&, park::WindowProp) override { return 0; }
+  void SetWindowInt(const std::string&, park::WindowProp, int) override {}
+  std::string GetCaption(const std::string&) override { return {}; }
+  void SetCaption(const std::string&, const std::string&) override {}
+  void SetBackgroundTune(const std::string&, const std::string&) override {}
+  void SetWindowIcon(const std::string&, const std::string&, const std::string&) override {}
+  int GetControlInt(const std::string&, const std::string&, park::ControlProp) override { return 0; }
+  void SetControlInt(const std::string&, const std::string&, park::ControlProp, int) override {}
+  std::string GetText(const std::string&, const std::string&) override { return {}; }
+  void SetText(const std::string&, const std::string&, const std::string&) override {}
+  void SetLinkAddress(const std::string&, const std::string&, const std::string&) override {}
+  std::string GetLinkAddress(const std::string&, const std::string&) override { return {}; }
+  void ListAdd(const std::string&, const std::string&, const std::string&) override {}
+  std::string ListItem(const std::string&, const std::string&, int) override { return {}; }
+  park::MovieControl* Movie(const std::string&, const std::string&) override { return nullptr; }
+  void ControlOperation(const std::string&, const std::string&, int) override {}
+  void SetVisualStyle(int) override {}
+  void MessageBox(const std::string&, const std::string&) override {}
+  uint32_t TickCount() override { return GetTickCount(); }
+  std::string ProgramFolder() override { return "C:\\bench"; }
+  int ScreenWidth() override { return 1280; }
+  int ScreenHeight() override { return 800; }
+  std::unique_ptr<park::FileSearchHandle> FindFiles(const std::string&) override { return nullptr; }
+  std::optional<std::string> ReadFile(const std::string& path) override {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  }
+  bool WriteFileAtomic(const std::string& path, const std::string& bytes) override {
+    files[path] = bytes;
+    return true;
+  }
+  std::string HttpGet(const std::string&) override { return {}; }
+  void ShellOpen(const std::string&) override {}
+  bool StartProgram(const std::string&) override { return false; }
+  std::string DesktopFolder() override { return "C:\\bench\\"; }
+  bool CreateShortcut(const std::string&, const std::string&) override { return false; }
+  void BeginBusy() override {}
+  void EndBusy() override {}
+  [[noreturn]] void ExitProcess(int code) override { std::exit(code); }
+  int RunMessageLoop() override { return 0; }
+};
+
+constexpr int kRuns = 5;
+constexpr char kPassword[] = "580317";
+
+double NowSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+int HexDigit(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
+
+std::vector<unsigned char> FromHex(const std::string& hex) {
+  std::vector<unsigned char> out(hex.size() / 2);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<unsigned char>(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1]));
+  return out;
+}
+
+}  // namespace
+
+int wmain() {
+  MemoryRuntime rt;
+  if (!park::StoreParentPassword(rt, kPassword)) return 1;
+  const std::string file = rt.files["C:\\bench\\fne\\peizi.ini"];
+  const size_t at = file.find("pbkdf2-sha256$");
+  if (at == std::string::npos) return 1;
+  const size_t s = file.find('$', at + 14) + 1;
+  if (std::stoul(file.substr(at + 14, s - 1 - (at + 14))) != park::kPasswordIterations ||
+      park::kPasswordIterations < 600000)
+    return 1;
+  std::vector<unsigned char> salt = FromHex(file.substr(s, 32));
+  const std::vector<unsigned char> digest = FromHex(file.substr(s + 33, 64));
+
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) != 0) return 1;
+  std::vector<double> bare, check;
+  for (int run = 0; run < kRuns; ++run) {
+    unsigned char out[32];
+    const double t0 = NowSeconds();
+    const NTSTATUS st = BCryptDeriveKeyPBKDF2(alg, reinterpret_cast<PUCHAR>(const_cast<char*>(kPassword)),
+                                              static_cast<ULONG>(std::strlen(kPassword)), salt.data(),
+                                              static_cast<ULONG>(salt.size()), park::kPasswordIterations, out,
+                                              sizeof out, 0);
+    const double t1 = NowSeconds();
+    const bool matches = park::ParentPasswordMatches(rt, kPassword);
+    const double t2 = NowSeconds();
+    if (st != 0 || std::memcmp(out, digest.data(), sizeof out) != 0 || !matches) {
+      std::fprintf(stderr, "bench: derivations disagree\n");
+      return 1;
+    }
+    bare.push_back(t1 - t0);
+    check.push_back(t2 - t1);
+  }
+  BCryptCloseAlgorithmProvider(alg, 0);
+  const double value = Median(check) * 1e3, baseline = Median(bare) * 1e3, ratio = value / baseline;
+  std::printf("ParentPasswordMatches 600000 iterations (win64 under Wine, CNG): %.3f ms (baseline %.3f ms) ratio %.2f "
+              "goal 1.10 %s\n",
+              value, baseline, ratio, ratio <= 1.1 ? "OK" : "OVER");
+  return ratio <= 1.1 ? 0 : 3;
+}
