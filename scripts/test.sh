@@ -37,11 +37,18 @@ for t in tests/e2e/*.sh tests/e2e/*/*_e2e.sh; do
   [[ -f $t ]] || continue
   name=$(basename "$t" .sh)
   echo "== e2e $t"
-  timeout -k 30 900 bash "$t" >"$artifacts/$name.log" 2>&1
+  args=()
+  # reefview's own test takes the program and a scratch folder, and prints PASS:/FAIL: lines.
+  [[ $name == reefview_e2e ]] && args=("$E2E_DIST/fne/reefview.exe" "$E2E_WORK/reefview_e2e")
+  timeout -k 30 900 bash "$t" "${args[@]}" >"$artifacts/$name.log" 2>&1
   rc=$?
+  if [[ $name == reefview_e2e ]]; then
+    mkdir -p "$artifacts/$name" && cp "$E2E_WORK/reefview_e2e/"*.png "$artifacts/$name/" 2>/dev/null
+    rm -rf "$E2E_WORK/reefview_e2e"
+  fi
   cat "$artifacts/$name.log"
-  ok=$(grep -c '^ok - ' "$artifacts/$name.log")
-  bad=$(grep -c '^not ok - ' "$artifacts/$name.log")
+  ok=$(grep -Ec '^(ok - |PASS: )' "$artifacts/$name.log")
+  bad=$(grep -Ec '^(not ok - |FAIL: )' "$artifacts/$name.log")
   if ((rc != 0 && bad == 0)); then
     echo "not ok - $name ended with exit code $rc"
     bad=1
