@@ -1,5 +1,6 @@
 #include "build_settings.h"
 #include "park/forms/forms.h"
+#include "park/forms/rows.h"
 
 namespace park::forms {
 namespace {
@@ -9,22 +10,6 @@ constexpr const char* kMapCursor = "map_button.cur";
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kMagenta = 0xFF00FF;
-
-FontDef Font(int height, int weight) {
-  FontDef f;
-  f.height = height;
-  f.weight = weight;
-  return f;
-}
-
-ControlDef Row(const char* name, ControlKind kind, const char* parent, Rect rect) {
-  ControlDef c;
-  c.name = name;
-  c.kind = kind;
-  c.parent = parent;
-  c.rect = rect;
-  return c;
-}
 
 // A picture button: only the picture is drawn, centred; the caption stays its text.
 ControlDef PictureButton(const char* name, Rect rect, const char* picture, const char* caption, const char* cursor) {

@@ -1,16 +1,7 @@
 #include "park/forms/forms.h"
+#include "park/forms/rows.h"
 
 namespace park::forms {
-namespace {
-
-FontDef Font(int height, int weight) {
-  FontDef f;
-  f.height = height;
-  f.weight = weight;
-  return f;
-}
-
-}  // namespace
 
 const WindowDef& NoLessonsWindowDef() {
   static const WindowDef def = [] {

@@ -1,5 +1,6 @@
 #include "build_settings.h"
 #include "park/forms/forms.h"
+#include "park/forms/rows.h"
 
 namespace park::forms {
 namespace {
@@ -8,23 +9,6 @@ constexpr uint32_t kBarBack = 0xD8FFA2;
 constexpr uint32_t kBlue = 0x0000FF;
 constexpr const char* kBar = "分组框1";
 constexpr const char* kFamilyCursor = "family.cur";
-
-FontDef Font(int height, int weight, const char* face = "") {
-  FontDef f;
-  f.height = height;
-  f.weight = weight;
-  f.face = face;
-  return f;
-}
-
-ControlDef Row(const char* name, ControlKind kind, const char* parent, Rect rect) {
-  ControlDef c;
-  c.name = name;
-  c.kind = kind;
-  c.parent = parent;
-  c.rect = rect;
-  return c;
-}
 
 // A 40 x 40 (or larger) picture button of the control bar.
 ControlDef PictureButton(const char* name, ControlKind kind, const char* parent, Rect rect, const char* picture,

@@ -1,16 +1,10 @@
 #include "build_settings.h"
 #include "park/forms/forms.h"
+#include "park/forms/rows.h"
 
 namespace park::forms {
 
 namespace {
-
-FontDef Font(int height, int weight) {
-  FontDef f;
-  f.height = height;
-  f.weight = weight;
-  return f;
-}
 
 ControlDef Label(const char* name, Rect rect, std::string text, FontDef font, uint32_t textColor) {
   ControlDef c;
