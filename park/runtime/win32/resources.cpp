@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "common/text.h"
 
@@ -124,8 +125,8 @@ HCURSOR CursorFromAsset(const std::string& asset) {
                                                             e->width, e->height, LR_DEFAULTCOLOR));
 }
 
-std::shared_ptr<Picture> LoadPicture(const std::string& asset) {
-  if (asset.empty()) return nullptr;
+namespace {
+std::shared_ptr<Picture> DecodePicture(const std::string& asset) {
   if (EndsWithNoCase(asset, ".ico")) {
     std::string bytes = AssetBytes(asset);
     auto entries = IcoEntries(bytes);
@@ -179,6 +180,21 @@ std::shared_ptr<Picture> LoadPicture(const std::string& asset) {
   }
   stream->Release();
   if (pic->frames.empty()) return nullptr;
+  return pic;
+}
+}  // namespace
+
+// Decoding is the dear part of loading a window: a picture shown twice (say the same map on
+// two windows) is decoded once while any of them holds it. Pictures are never changed in place.
+std::shared_ptr<Picture> LoadPicture(const std::string& asset) {
+  if (asset.empty()) return nullptr;
+  static std::map<std::string, std::weak_ptr<Picture>> decoded;
+  auto it = decoded.find(asset);
+  if (it != decoded.end()) {
+    if (std::shared_ptr<Picture> alive = it->second.lock()) return alive;
+  }
+  std::shared_ptr<Picture> pic = DecodePicture(asset);
+  if (pic) decoded[asset] = pic;
   return pic;
 }
 

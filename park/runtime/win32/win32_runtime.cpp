@@ -21,6 +21,10 @@ const char kMainWindow[] = "MainWindow";
 const wchar_t kNeutralCaption[] = L"Mirako学习乐园";
 constexpr UINT_PTR kAnimationTimer = 1;
 constexpr UINT_PTR kSchedulerTimer = 1;
+// Posted to the scheduler window: wParam is a list box whose redraw was held by ListAdd.
+constexpr UINT kResumeRedrawMessage = WM_APP + 1;
+// Posted to the scheduler window: wParam is a park window just shown, whose tune starts now.
+constexpr UINT kStartTuneMessage = WM_APP + 2;
 constexpr UINT kFirstControlId = 1000;
 
 COLORREF Ref(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
@@ -80,9 +84,12 @@ LRESULT CALLBACK ParkControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return c->window->rt->ControlProc(c, hwnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK ParkSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-  auto* c = reinterpret_cast<ParkControl*>(ref);
-  if (c->window->closed) return DefSubclassProc(hwnd, msg, wp, lp);
+// Standard controls are subclassed by replacing their window procedure: under Wine the comctl32
+// subclass chain makes every message (each list box item added, say) many times dearer.
+LRESULT CALLBACK ParkSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* c = reinterpret_cast<ParkControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!c || !c->baseProc) return DefWindowProcW(hwnd, msg, wp, lp);
+  if (c->window->closed) return CallWindowProcW(c->baseProc, hwnd, msg, wp, lp);
   return c->window->rt->SubclassProc(c, hwnd, msg, wp, lp);
 }
 
@@ -389,7 +396,11 @@ void Win32Runtime::CreateControl(ParkWindow* w, ParkControl* c) {
   controlByHwnd_[c->hwnd] = c;
   TagWithName(c->hwnd, d.name);
   SendMessageW(c->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
-  if (standard) SetWindowSubclass(c->hwnd, ParkSubclassProc, 1, reinterpret_cast<DWORD_PTR>(c));
+  if (standard) {
+    SetWindowLongPtrW(c->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c));
+    c->baseProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(c->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ParkSubclassProc)));
+  }
   switch (d.kind) {
     case ControlKind::EditBox:
       if (d.maxLength > 0) SendMessageW(c->hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(d.maxLength), 0);
@@ -456,7 +467,9 @@ void Win32Runtime::ShowParkWindow(ParkWindow* w, bool show) {
   if (show) {
     ShowWindow(w->hwnd, SW_SHOW);
     UpdateWindow(w->hwnd);
-    StartTune(w);
+    // Opening the tune is slow under Wine (a file written, MCI opened): it starts right after the
+    // first paint has reached the screen.
+    PostMessageW(scheduler_, kStartTuneMessage, reinterpret_cast<WPARAM>(w->hwnd), 0);
   } else {
     StopTune(w);
     ShowWindow(w->hwnd, SW_HIDE);
@@ -678,7 +691,10 @@ void Win32Runtime::SetControlInt(const std::string& window, const std::string& c
       break;
     case ControlProp::Visible:
       c->visible = value != 0;
-      if (c->hwnd) ShowWindow(c->hwnd, c->visible ? SW_SHOWNA : SW_HIDE);
+      if (c->hwnd) {
+        ResumeRedraw(c);
+        ShowWindow(c->hwnd, c->visible ? SW_SHOWNA : SW_HIDE);
+      }
       break;
     case ControlProp::Enabled:
       c->enabled = value != 0;
@@ -756,8 +772,29 @@ std::string Win32Runtime::GetLinkAddress(const std::string& window, const std::s
 
 void Win32Runtime::ListAdd(const std::string& window, const std::string& control, const std::string& item) {
   ParkControl* c = FindControl(window, control);
-  if (c && c->hwnd && c->def.kind == ControlKind::ListBox)
-    SendMessageW(c->hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item).c_str()));
+  if (!c || !c->hwnd || c->def.kind != ControlKind::ListBox) return;
+  // Items come one at a time, often thousands in a row: redrawing and re-scrolling the list
+  // after each one costs more than the add. Redraw resumes once the message loop runs again.
+  if (!c->redrawHeld && scheduler_) {
+    SendMessageW(c->hwnd, WM_SETREDRAW, FALSE, 0);
+    c->redrawHeld = true;
+    PostMessageW(scheduler_, kResumeRedrawMessage, reinterpret_cast<WPARAM>(c->hwnd), 0);
+  }
+  const std::wstring text = W(item);
+  // Straight to the list box's own procedure: ours does nothing with the message.
+  if (c->baseProc)
+    CallWindowProcW(c->baseProc, c->hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  else
+    SendMessageW(c->hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Win32Runtime::ResumeRedraw(ParkControl* c) {
+  if (!c->redrawHeld) return;
+  c->redrawHeld = false;
+  // WM_SETREDRAW also sets WS_VISIBLE again; a hidden list stays hidden.
+  SendMessageW(c->hwnd, WM_SETREDRAW, TRUE, 0);
+  if (!c->visible) ShowWindow(c->hwnd, SW_HIDE);
+  RedrawWindow(c->hwnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
 
 std::string Win32Runtime::ListItem(const std::string& window, const std::string& control, int index) {
@@ -794,6 +831,7 @@ void Win32Runtime::StartTimer(ParkControl* c) {
 
 void Win32Runtime::ScheduleTimers() {
   if (!scheduler_) return;
+  rescheduledInTick_ = true;
   uint32_t now = TickCount();
   bool any = false;
   uint64_t wait = UINT32_MAX;
@@ -808,10 +846,14 @@ void Win32Runtime::ScheduleTimers() {
   }
   if (!any) {
     KillTimer(scheduler_, kSchedulerTimer);
+    schedulerArmed_ = 0;
     return;
   }
-  SetTimer(scheduler_, kSchedulerTimer, static_cast<UINT>(std::max<uint64_t>(USER_TIMER_MINIMUM, std::min<uint64_t>(wait, 0x7FFFFFFF))),
-           nullptr);
+  const UINT delay = static_cast<UINT>(std::max<uint64_t>(USER_TIMER_MINIMUM, std::min<uint64_t>(wait, 0x7FFFFFFF)));
+  // The timer repeats by itself: a 10 ms clock keeps one armed timer instead of re-arming at every tick.
+  if (delay == schedulerArmed_) return;
+  SetTimer(scheduler_, kSchedulerTimer, delay, nullptr);
+  schedulerArmed_ = delay;
 }
 
 void Win32Runtime::RunDueTimers() {
@@ -841,8 +883,22 @@ void Win32Runtime::RunDueTimers() {
 
 LRESULT Win32Runtime::SchedulerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_TIMER && wp == kSchedulerTimer) {
-    KillTimer(hwnd, kSchedulerTimer);
+    // A tick handler's modal loop gets no ticks unless the handler rescheduled the timers.
+    if (timerDepth_ > 0 && !rescheduledInTick_) return 0;
+    ++timerDepth_;
+    rescheduledInTick_ = false;
     RunDueTimers();
+    --timerDepth_;
+    return 0;
+  }
+  if (msg == kStartTuneMessage) {
+    HWND shown = reinterpret_cast<HWND>(wp);
+    for (auto& w : windows_)
+      if (w->hwnd == shown && !w->closed && IsWindowVisible(shown)) StartTune(w.get());
+    return 0;
+  }
+  if (msg == kResumeRedrawMessage) {
+    if (ParkControl* c = ControlOf(reinterpret_cast<HWND>(wp))) ResumeRedraw(c);
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
@@ -1346,13 +1402,18 @@ LRESULT Win32Runtime::SubclassProc(ParkControl* c, HWND hwnd, UINT msg, WPARAM w
         return TRUE;
       }
       break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, ParkSubclassProc, 1);
-      break;
+    case WM_NCDESTROY: {
+      // The last message: hand the window back to its own procedure.
+      WNDPROC base = c->baseProc;
+      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      c->baseProc = nullptr;
+      return CallWindowProcW(base, hwnd, msg, wp, lp);
+    }
     default:
       break;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallWindowProcW(c->baseProc, hwnd, msg, wp, lp);
 }
 
 // --- services --------------------------------------------------------------------------

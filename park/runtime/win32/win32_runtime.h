@@ -35,6 +35,8 @@ struct ParkControl {
   HFONT font = nullptr;
   std::string address;           // hyperlinks
   bool hot = false, visited = false, pressed = false;
+  WNDPROC baseProc = nullptr;    // standard controls: their own procedure, under ours
+  bool redrawHeld = false;       // list boxes: redraw off while items are being added
   // timers
   int period = 0;
   uint32_t timerStart = 0;
@@ -152,6 +154,7 @@ class Win32Runtime : public Runtime {
   // timers
   void ScheduleTimers();
   void RunDueTimers();
+  void ResumeRedraw(ParkControl* c);
   void StartTimer(ParkControl* c);
 
   // tunes
@@ -173,6 +176,9 @@ class Win32Runtime : public Runtime {
   std::map<std::string, std::wstring> tuneFiles_;
   HFONT defaultFont_ = nullptr;
   HWND scheduler_ = nullptr;
+  UINT schedulerArmed_ = 0;      // period of the armed scheduler timer, 0 = none
+  int timerDepth_ = 0;           // tick handlers running
+  bool rescheduledInTick_ = false;
   int busy_ = 0;
   int visualStyle_ = 0;
   int tuneCounter_ = 0;
