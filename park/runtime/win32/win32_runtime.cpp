@@ -141,29 +141,22 @@ ParkControl* ParkWindow::Find(const std::string& name) {
 }
 
 // ---------------------------------------------------------------------------------------
-Win32Runtime::Win32Runtime(HINSTANCE instance) : instance_(instance) {
+namespace {
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = ParkWindowProc;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
   wc.hInstance = instance;
-  wc.lpszClassName = kWindowClass;
+  wc.lpszClassName = name;
   RegisterClassExW(&wc);
+}
+}  // namespace
 
-  WNDCLASSEXW cc{};
-  cc.cbSize = sizeof(cc);
-  cc.style = CS_DBLCLKS;
-  cc.lpfnWndProc = ParkControlProc;
-  cc.hInstance = instance;
-  cc.lpszClassName = kControlClass;
-  RegisterClassExW(&cc);
-
-  WNDCLASSEXW sc{};
-  sc.cbSize = sizeof(sc);
-  sc.lpfnWndProc = SchedulerWindowProc;
-  sc.hInstance = instance;
-  sc.lpszClassName = kSchedulerClass;
-  RegisterClassExW(&sc);
+Win32Runtime::Win32Runtime(HINSTANCE instance) : instance_(instance) {
+  RegisterWindowClass(instance, kWindowClass, ParkWindowProc, CS_DBLCLKS);
+  RegisterWindowClass(instance, kControlClass, ParkControlProc, CS_DBLCLKS);
+  RegisterWindowClass(instance, kSchedulerClass, SchedulerWindowProc, 0);
   scheduler_ = CreateWindowExW(0, kSchedulerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
 
   // The default GUI font has no Chinese in it; a GB2312 font of the same size has.
