@@ -28,7 +28,11 @@ for arch in win64 win32; do
   mkdir -p "$out/fne" "$out/tulex"
   cp "$bin/Mirako.exe" "$out/"
   reefview=$(find "$bin" -name reefview.exe -print -quit)
-  if [[ -n $reefview ]]; then cp "$reefview" "$out/fne/"; else echo "build: warning: no reefview.exe in $bin" >&2; fi
+  if [[ -z $reefview ]]; then
+    echo "build: no reefview.exe in $bin" >&2
+    exit 1
+  fi
+  cp "$reefview" "$out/fne/"
   [[ -d $content/fne ]] && cp -r "$content/fne/." "$out/fne/"
   [[ -d $content/tulex ]] && cp -r "$content/tulex/." "$out/tulex/"
 done

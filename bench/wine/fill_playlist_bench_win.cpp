@@ -1,11 +1,10 @@
 // FillPlaylist on the real Win32 runtime (a list box filled with 10,000 items), against a bare
 // listing of the same folder with the same file search, in the same run; and 1,000 files.
 // The lesson folders are made beside the program (its program folder).
-#include "park/runtime/win32/win32_runtime.h"  // first: it keeps windows.h from renaming MessageBox
+#include "park/runtime/win32/win32_runtime.h"
 
 #include <commctrl.h>
 #include <objbase.h>
-#include <gdiplus.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "park/app/handlers.h"
 #include "park/app/park_app.h"
 #include "park/forms/forms.h"
+#include "park/win32/platform_scope.h"
 
 namespace {
 
@@ -116,13 +116,7 @@ bool Line(const char* name, double value, double baseline, const char* unit, dou
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  CoInitialize(nullptr);
-  Gdiplus::GdiplusStartupInput gdiplusInput;
-  ULONG_PTR gdiplusToken = 0;
-  Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
-  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-
+  park::win32::PlatformScope platform;
   bool ok = false;
   {
     park::win32::Win32Runtime rt(instance);

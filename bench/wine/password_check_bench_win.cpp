@@ -14,35 +14,18 @@
 #include <vector>
 
 #include "park/app/parent_password.h"
+#include "park/runtime/model/window_model.h"
 
 namespace {
 
-class MemoryRuntime : public park::Runtime {
+// The window model with files in memory: the check's cost is the file and the hash alone.
+class MemoryRuntime : public park::model::ModelRuntime {
  public:
   std::map<std::string, std::string> files;
 
-  void SetHandlers(const park::HandlerTable*) override {}
-  void LoadWindow(const park::WindowDef&) override {}
-  bool IsLoaded(const std::string&) override { return false; }
-  void CloseWindow(const std::string&) override {}
-  int GetWindowInt(const std::string&, park::WindowProp) override { return 0; }
-  void SetWindowInt(const std::string&, park::WindowProp, int) override {}
-  std::string GetCaption(const std::string&) override { return {}; }
-  void SetCaption(const std::string&, const std::string&) override {}
-  void SetBackgroundTune(const std::string&, const std::string&) override {}
-  void SetWindowIcon(const std::string&, const std::string&, const std::string&) override {}
-  int GetControlInt(const std::string&, const std::string&, park::ControlProp) override { return 0; }
-  void SetControlInt(const std::string&, const std::string&, park::ControlProp, int) override {}
-  std::string GetText(const std::string&, const std::string&) override { return {}; }
-  void SetText(const std::string&, const std::string&, const std::string&) override {}
-  void SetLinkAddress(const std::string&, const std::string&, const std::string&) override {}
-  std::string GetLinkAddress(const std::string&, const std::string&) override { return {}; }
-  void ListAdd(const std::string&, const std::string&, const std::string&) override {}
-  std::string ListItem(const std::string&, const std::string&, int) override { return {}; }
   park::MovieControl* Movie(const std::string&, const std::string&) override { return nullptr; }
-  void ControlOperation(const std::string&, const std::string&, int) override {}
   void SetVisualStyle(int) override {}
-  void MessageBox(const std::string&, const std::string&) override {}
+  void ShowMessage(const std::string&, const std::string&) override {}
   uint32_t TickCount() override { return GetTickCount(); }
   std::string ProgramFolder() override { return "C:\\bench"; }
   int ScreenWidth() override { return 1280; }

@@ -18,7 +18,7 @@ constexpr int32_t kMaxEyeRestMinutes = 35791;
 bool LockEntryMatches(Runtime& rt) {
   const std::string entry = rt.GetText(kLock, "编辑框1");
   if (ParentPasswordMatches(rt, entry)) return true;
-  rt.MessageBox(entry.empty() ? "请输入密码！" : "您输入的密码不正确！", "");
+  rt.ShowMessage(entry.empty() ? "请输入密码！" : "您输入的密码不正确！", "");
   return false;
 }
 

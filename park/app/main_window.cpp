@@ -39,7 +39,7 @@ void OnMainCreated(Runtime& rt) {
 
 void OnExit(Runtime& rt) {
   // How the box is closed does not matter: the park ends either way.
-  rt.MessageBox("要离开Mirako吗？", "");
+  rt.ShowMessage("要离开Mirako吗？", "");
   rt.CloseWindow("MainWindow");
 }
 

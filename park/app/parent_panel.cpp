@@ -31,40 +31,40 @@ void EmptyPasswordBoxes(Runtime& rt) {
 void OnParentButton(Runtime& rt) {
   SetPanelVisible(rt, rt.GetControlInt(kMain, kPanel, ControlProp::Visible) == 0);
   if (ParentPasswordMatches(rt, settings::kFactoryParentPassword)) {
-    rt.MessageBox("请Mirako修改家长密码！", "");
+    rt.ShowMessage("请Mirako修改家长密码！", "");
   }
 }
 
 void OnSaveSettings(Runtime& rt) {
   if (!OldPasswordMatches(rt)) {
-    rt.MessageBox("请输入正确的家长密码！", "");
+    rt.ShowMessage("请输入正确的家长密码！", "");
     return;
   }
   // A failure shown as success would lose the parent's setting without a word.
   if (!WriteSetting(rt, "屏保设置", "保护时长", rt.GetText(kMain, kPeriodBox))) {
-    rt.MessageBox("设置保存失败，请检查Mirako安装文件夹是否可以写入！", "");
+    rt.ShowMessage("设置保存失败，请检查Mirako安装文件夹是否可以写入！", "");
     return;
   }
-  rt.MessageBox("设置保存成功！", "");
+  rt.ShowMessage("设置保存成功！", "");
   EmptyPasswordBoxes(rt);
   SetPanelVisible(rt, false);
 }
 
 void OnChangePassword(Runtime& rt) {
   if (!OldPasswordMatches(rt)) {
-    rt.MessageBox("请输入正确的家长密码！", "");
+    rt.ShowMessage("请输入正确的家长密码！", "");
     return;
   }
   const std::string newPassword = rt.GetText(kMain, kNewPasswordBox);
   if (newPassword.empty()) {
-    rt.MessageBox("请输入要修改的密码！", "");
+    rt.ShowMessage("请输入要修改的密码！", "");
     return;
   }
   if (!StoreParentPassword(rt, newPassword)) {
-    rt.MessageBox("密码保存失败，请检查Mirako安装文件夹是否可以写入！", "");
+    rt.ShowMessage("密码保存失败，请检查Mirako安装文件夹是否可以写入！", "");
     return;
   }
-  rt.MessageBox("密码修改成功！", "");
+  rt.ShowMessage("密码修改成功！", "");
   EmptyPasswordBoxes(rt);
 }
 

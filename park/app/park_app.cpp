@@ -41,6 +41,8 @@ void RegisterParkHandlers(HandlerTable& table, Runtime& rt) {
 }
 
 int RunPark(Runtime& rt) {
+  // Message boxes without a caption of the program's own show the program's name.
+  rt.SetMessageCaption("Mirako学习乐园");
   // The end-of-program clean-up of g_categoryFolder is the std::string's own destructor.
   rt.LoadWindow(forms::MainWindowDef());
   rt.RunMessageLoop();

@@ -9,7 +9,7 @@ void CheckForUpdate(Runtime& rt) {
   // A failed fetch gives the empty body, which reads as version 0: no update.
   const double serverVersion = mirako::TextToNumber(mirako::GbkToUtf8(rt.HttpGet(settings::kUpdateVersionUrl)));
   if (!mirako::FloatLess(settings::kRunningVersion, serverVersion)) return;
-  rt.MessageBox("软件有更新", "提示");
+  rt.ShowMessage("软件有更新", "提示");
   rt.ShellOpen(settings::kUpdateInstallerUrl);
   rt.ExitProcess(0);
 }

@@ -129,6 +129,7 @@ const WindowDef& MainWindowDef() {
     w.cursor = "family.cur";
     w.escCloses = true;
     w.dragBySurface = true;
+    w.endsProgram = true;
     w.taskbar = true;
     w.alwaysOnTop = false;
     w.visible = true;
@@ -205,6 +206,7 @@ const WindowDef& MainWindowDef() {
     map.picture = "main_map.jpg";
     map.pictureMode = PictureMode::TopLeft;
     map.cursor = "family.cur";
+    map.dragsWindow = true;
     rows.push_back(map);
 
     return w;

@@ -36,6 +36,7 @@ const WindowDef& NoLessonsWindowDef() {
     ControlDef link;
     link.name = "超级链接框1";
     link.kind = ControlKind::Hyperlink;
+    link.cursor = "arrow";
     link.rect = {272, 160, 280, 48};
     link.text = "立即进入下载";
     link.font = Font(35, 700);

@@ -48,6 +48,7 @@ const WindowDef& PlayerWindowDef() {
 
     // Stacking order: the first row lies on top.
     ControlDef link = Row("超级链接框1", ControlKind::Hyperlink, kBar, {328, 16, 384, 24});
+    link.cursor = "arrow";
     link.text = "Mirako课程下载/软件更新》》";
     link.address = settings::kProductSiteUrl;
     link.font = Font(19, 400);

@@ -13,6 +13,7 @@ ControlDef Label(const char* name, Rect rect, std::string text, FontDef font, ui
   c.rect = rect;
   c.text = std::move(text);
   c.font = font;
+  c.dragsWindow = true;  // the window is dragged by any point of its surface
   c.textColor = textColor;
   // No background colour of their own: the animated picture shows through.
   c.align = HAlign::Left;
@@ -67,6 +68,7 @@ const WindowDef& RestLockWindowDef() {
     family.rect = {0, 0, 104, 104};
     family.picture = "lock_family.ico";
     family.pictureMode = PictureMode::TopLeft;
+    family.dragsWindow = true;
     w.controls.push_back(family);
 
     ControlDef hint = Label("标签1", {32, 168, 128, 32},

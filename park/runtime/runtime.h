@@ -60,10 +60,11 @@ class Runtime {
 
   // --- windows ---
   // Builds the window and its controls, runs its Created handler, then shows it (when its
-  // definition says visible). Non-modal, no owner. A window already loaded is left as it is.
+  // Visible property is on). Non-modal, no owner. A window already loaded comes to the front.
   virtual void LoadWindow(const WindowDef& def) = 0;
   virtual bool IsLoaded(const std::string& window) = 0;
-  // Close by command: the Closing handler does not run. Closing MainWindow ends the program.
+  // Close by command: the Closing handler does not run. Closing a window whose definition
+  // ends the program (MainWindow) ends it.
   virtual void CloseWindow(const std::string& window) = 0;
   virtual int GetWindowInt(const std::string& window, WindowProp prop) = 0;
   virtual void SetWindowInt(const std::string& window, WindowProp prop, int value) = 0;
@@ -94,8 +95,10 @@ class Runtime {
 
   // --- services ---
   virtual void SetVisualStyle(int value) = 0;
-  // Modal box with one OK button. An empty caption means "no caption of the program's own".
-  virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+  // Modal box with one OK button. An empty caption means "no caption of the program's own":
+  // the box then shows the neutral caption that the program handed in.
+  virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+  virtual void SetMessageCaption(const std::string& caption) = 0;
   virtual uint32_t TickCount() = 0;
   virtual std::string ProgramFolder() = 0;  // without a trailing backslash
   virtual int ScreenWidth() = 0;
@@ -116,7 +119,7 @@ class Runtime {
   virtual void EndBusy() = 0;
   // Ends the process at once with the exit code.
   [[noreturn]] virtual void ExitProcess(int code) = 0;
-  // Runs the message loop until MainWindow is closed; returns the exit code.
+  // Runs the message loop until the window that ends the program is closed; returns the exit code.
   virtual int RunMessageLoop() = 0;
 };
 

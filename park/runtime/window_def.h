@@ -66,7 +66,8 @@ enum class PictureMode {
 
 enum class HAlign { Left, Centre, Right };
 
-// Cursor names: "" is the system default arrow, "hand" the system hand;
+// Cursor names: "" is the kind's own default (the hand for hyperlinks, the text cursor for
+// edit boxes, the arrow for the rest), "arrow" the system arrow, "hand" the system hand;
 // any other name is a cursor asset (a .cur file in park/assets/).
 struct ControlDef {
   std::string name;
@@ -83,8 +84,11 @@ struct ControlDef {
   std::string cursor;
   bool visible = true;
   bool enabled = true;
-  bool tabStop = false;
+  bool tabStop = false;  // takes part in the keyboard focus order (Tab, Shift+Tab)
   bool defaultButton = false;
+  // Pressing the left button on it and moving the pointer moves its window (pictures and
+  // labels that stand for the window's surface).
+  bool dragsWindow = false;
   // text layout (labels, edit boxes)
   HAlign align = HAlign::Left;
   bool vcentre = false;
@@ -119,13 +123,15 @@ struct WindowDef {
   std::string tune;        // .mid asset, repeats while the window is shown
   std::string cursor;
   bool escCloses = false;
-  bool dragBySurface = false;
+  bool dragBySurface = false;  // the window's own surface starts a move (see ControlDef::dragsWindow)
   bool taskbar = true;
   bool alwaysOnTop = false;
   bool visible = true;
   bool enabled = true;
   // Close requests of the user (Esc, Alt+F4, close box, taskbar) are ignored.
   bool refuseUserClose = false;
+  // Closing this window ends the message loop and the program, and every other window with it.
+  bool endsProgram = false;
   std::vector<Binding> events;
   std::vector<ControlDef> controls;  // stacking order: the first lies on top
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "park_fixture.h"
+#include "window_builders.h"
 
 using park::Binding;
 using park::ControlDef;
@@ -15,29 +16,9 @@ using park::WindowProp;
 
 namespace {
 
-ControlDef Control(const char* name, ControlKind kind, const char* parent = "") {
-  ControlDef c;
-  c.name = name;
-  c.kind = kind;
-  c.parent = parent;
-  c.rect = {0, 0, 10, 10};
-  return c;
-}
-
-ControlDef Timer(const char* name, int period, const char* handler) {
-  ControlDef c = Control(name, ControlKind::Timer);
-  c.period = period;
-  c.events = {{EventKind::Tick, handler, ""}};
-  return c;
-}
-
-WindowDef Window(const char* name, std::vector<ControlDef> controls = {}) {
-  WindowDef w;
-  w.name = name;
-  w.rect = {0, 0, 200, 100};
-  w.controls = std::move(controls);
-  return w;
-}
+using park_test::Control;
+using park_test::Timer;
+using park_test::Window;
 
 class HeadlessRuntimeTest : public ParkFixture {
  protected:
@@ -175,7 +156,7 @@ TEST_F(HeadlessRuntimeTest, LoadRunsCreatedThenShowsThenFirstActivatedOnceAndKee
   rt->LoadWindow(w);
   rt->SetWindowInt("W", WindowProp::Visible, 0);
   rt->SetWindowInt("W", WindowProp::Visible, 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"Created visible=0", "Activated visible=1"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"Created visible=1", "Activated visible=1"}));
 
   // A hidden definition is activated when something shows it.
   calls.clear();
@@ -199,6 +180,7 @@ TEST_F(HeadlessRuntimeTest, CloseSemantics) {
   refusing.escCloses = true;
   refusing.refuseUserClose = true;
   WindowDef main = Window("MainWindow");
+  main.endsProgram = true;
   for (const auto* def : {&main, &withClosing, &noEsc, &refusing}) rt->LoadWindow(*def);
 
   rt->RequestClose("P");  // the closing handler answers; it does not close here
@@ -268,9 +250,9 @@ TEST_F(HeadlessRuntimeTest, HyperlinkRunsItsButtonDownHandlerThenOpensTheAddress
 TEST_F(HeadlessRuntimeTest, MessagesNameTheActiveWindowAndExitThrows) {
   rt->LoadWindow(Window("MainWindow"));
   rt->LoadWindow(Window("P"));
-  rt->MessageBox("hi", "");
+  rt->ShowMessage("hi", "");
   rt->CloseWindow("P");
-  rt->MessageBox("again", "cap");
+  rt->ShowMessage("again", "cap");
   ASSERT_EQ(rt->Messages().size(), 2u);
   EXPECT_EQ(rt->Messages()[0].activeWindow, "P");
   EXPECT_EQ(rt->Messages()[1].activeWindow, "MainWindow");

@@ -43,6 +43,7 @@ inline const WindowDef& TestMainWindow() {
     WindowDef w;
     w.name = "MainWindow";
     w.rect = {0, 0, 1120, 700};
+    w.endsProgram = true;
     w.controls.push_back(Row("时间标签1", ControlKind::Label));
     w.controls.back().text = "00:00:00";
     w.controls.push_back(Row("家长分组框1", ControlKind::GroupBox));

@@ -403,8 +403,7 @@ LRESULT CALLBACK SiteWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 std::unique_ptr<MovieHost> CreateInstalledControlHost(HWND parent, const RECT& rect,
                                                       std::function<void()> onDoubleClick) {
-  // In-place activation wants OLE on this thread; a second call only counts up.
-  OleInitialize(nullptr);
+  // In-place activation wants OLE on this thread: the program's platform scope started it.
   // Only a registered class is worth a window: create the control first.
   IUnknown* control = nullptr;
   if (FAILED(CoCreateInstance(kMovieControlClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,

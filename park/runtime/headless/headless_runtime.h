@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "park/runtime/runtime.h"
+#include "park/runtime/model/window_model.h"
 
 namespace park {
 
@@ -22,38 +22,20 @@ struct ProcessExited : std::exception {
 
 struct RecordedMessage {
   std::string text, caption;
-  std::string activeWindow;  // the window that was loaded most recently and still open
+  std::string activeWindow;  // the loaded window in front when the box came up
 };
 
-class HeadlessRuntime : public Runtime {
+// The window model plus virtual time, a scripted outside world and a record of every call.
+class HeadlessRuntime : public model::ModelRuntime {
  public:
   // programFolder: a host folder (no trailing slash) standing for the program folder.
   explicit HeadlessRuntime(std::string programFolder);
   ~HeadlessRuntime() override;
 
-  // --- Runtime ---
-  void SetHandlers(const HandlerTable* handlers) override;
-  void LoadWindow(const WindowDef& def) override;
-  bool IsLoaded(const std::string& window) override;
-  void CloseWindow(const std::string& window) override;
-  int GetWindowInt(const std::string& window, WindowProp prop) override;
-  void SetWindowInt(const std::string& window, WindowProp prop, int value) override;
-  std::string GetCaption(const std::string& window) override;
-  void SetCaption(const std::string& window, const std::string& caption) override;
-  void SetBackgroundTune(const std::string& window, const std::string& tune) override;
-  void SetWindowIcon(const std::string& window, const std::string& icon, const std::string& text) override;
-  int GetControlInt(const std::string& window, const std::string& control, ControlProp prop) override;
-  void SetControlInt(const std::string& window, const std::string& control, ControlProp prop, int value) override;
-  std::string GetText(const std::string& window, const std::string& control) override;
-  void SetText(const std::string& window, const std::string& control, const std::string& text) override;
-  void SetLinkAddress(const std::string& window, const std::string& control, const std::string& url) override;
-  std::string GetLinkAddress(const std::string& window, const std::string& control) override;
-  void ListAdd(const std::string& window, const std::string& control, const std::string& item) override;
-  std::string ListItem(const std::string& window, const std::string& control, int index) override;
+  // --- Runtime: the window half comes from the model ---
   MovieControl* Movie(const std::string& window, const std::string& control) override;
-  void ControlOperation(const std::string& window, const std::string& control, int arg) override;
   void SetVisualStyle(int value) override;
-  void MessageBox(const std::string& text, const std::string& caption) override;
+  void ShowMessage(const std::string& text, const std::string& caption) override;
   uint32_t TickCount() override;
   std::string ProgramFolder() override;
   int ScreenWidth() override;
@@ -94,6 +76,11 @@ class HeadlessRuntime : public Runtime {
   // ignored for windows with refuseUserClose.
   void RequestClose(const std::string& window);
   void PressEsc(const std::string& window);  // like RequestClose when the window closes on Esc
+  // Tab or Shift+Tab in the window: the focus moves along its focus order. Focused() names
+  // the control that has it ("" when none of the window's controls has).
+  void PressTab(const std::string& window, bool shift = false);
+  void Focus(const std::string& window, const std::string& control);
+  std::string Focused(const std::string& window);
   // Replaces the box's text with what the user types, as the box's input rules let it
   // (digits only, at most maxLength characters).
   void TypeText(const std::string& window, const std::string& control, const std::string& text);
@@ -128,9 +115,16 @@ class HeadlessRuntime : public Runtime {
   // Timer whose due time is next, for tests of rhythm: ms of virtual time until it fires.
   std::optional<uint32_t> NextTimerDueIn(const std::string& window, const std::string& timer);
   int BusyDepth() const;  // BeginBusy calls not yet ended
-  // Control names of a window, first on top (ControlOperation 3 moves one to the top).
-  std::vector<std::string> StackingOrder(const std::string& window);
-  std::vector<std::string> LoadedWindows() const;  // oldest load first
+  // StackingOrder(window) and LoadedWindows() come from the model.
+
+ protected:
+  void Note(const std::string& entry) override { log_.push_back(entry); }
+  // A handler naming a control its window does not have is a fault worth seeing at once.
+  void UnknownControl(const std::string& window, const std::string& control) override;
+  void ViewShow(model::Window& w) override;
+  void ViewFront(model::Window& w) override;
+  void ViewPlace(model::Window& w) override;
+  void ViewProgramEnded() override { mainClosed_ = true; }
 
  private:
   struct Impl;

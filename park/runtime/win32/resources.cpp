@@ -85,16 +85,6 @@ const IcoEntry* BestEntry(const std::vector<IcoEntry>& entries, int cx) {
   return best;
 }
 
-ULONG_PTR StartGdiplusOnce() {
-  static ULONG_PTR token = [] {
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR t = 0;
-    Gdiplus::GdiplusStartup(&t, &input, nullptr);
-    return t;
-  }();
-  return token;
-}
-
 }  // namespace
 
 HICON IconFromAsset(const std::string& asset, int cx, int cy) {
@@ -141,7 +131,6 @@ std::shared_ptr<Picture> DecodePicture(const std::string& asset) {
   }
   std::string bytes = AssetBytes(asset);
   if (bytes.empty()) return nullptr;
-  StartGdiplusOnce();
   IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
   if (!stream) return nullptr;
   auto pic = std::make_shared<Picture>();

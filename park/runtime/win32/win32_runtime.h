@@ -1,8 +1,14 @@
-// The real runtime: park windows and controls as Win32 windows.
+// The real runtime: the window model plus Win32 windows. Every change the park makes goes to
+// the model first and is then pushed to the windows (the View* hooks); what the user does
+// reaches the model through the window procedures. Files along the seams:
+//   win32_runtime.cpp   the hooks, window life and the outside-world services
+//   window_procs.cpp    window and control procedures: input, notifications, dragging, cursors
+//   control_factory.cpp creating controls, a table by kind
+//   painting.cpp        pictures, labels, gradients, group boxes, links, owner-drawn buttons
+//   message_loop.cpp    the loop with its keys (Esc, Tab) and the timer pump
+//   tune_player.cpp     the background tune;  gdi_cache.cpp  pictures, fonts, brushes, cursors
 #pragma once
 #include <windows.h>
-// The runtime has a member of that name; keep the macro from renaming it.
-#undef MessageBox
 
 #include <cstdint>
 #include <map>
@@ -11,88 +17,62 @@
 #include <vector>
 
 #include "park/movie/win32/movie_host.h"
-#include "park/runtime/runtime.h"
-#include "park/runtime/win32/resources.h"
+#include "park/runtime/model/window_model.h"
+#include "park/runtime/win32/gdi_cache.h"
+#include "park/runtime/win32/tune_player.h"
 
 namespace park::win32 {
 
 class Win32Runtime;
-struct ParkWindow;
 
-struct ParkControl {
-  ParkWindow* window = nullptr;
-  ControlDef def;
-  long z = 0;                    // place in the stacking order (smaller = higher)
-  ParkControl* container = nullptr;  // the group box holding it, or null
+// Posted to the pump window: wParam is a list box whose redraw was held by ListAdd.
+constexpr UINT kResumeRedrawMessage = WM_APP + 1;
+// Posted to the pump window: wParam is a park window just shown, whose tune starts now.
+constexpr UINT kStartTuneMessage = WM_APP + 2;
+
+// The Win32 side of a control of the model.
+struct NativeControl : model::NativeState {
+  model::Window* window = nullptr;
+  model::Control* control = nullptr;
   HWND hwnd = nullptr;
-  bool visible = true;           // own flag
-  bool checked = false;          // radio buttons
-  bool enabled = true;
-  bool ownerDrawn = false;       // picture buttons / radio buttons
+  bool ownerDrawn = false;  // picture buttons and radio buttons
   std::shared_ptr<Picture> picture;
   size_t frame = 0;
-  HCURSOR cursor = nullptr;      // null: the default for the kind
+  HCURSOR cursor = nullptr;  // null: the kind's own
   HFONT font = nullptr;
-  std::string address;           // hyperlinks
-  bool hot = false, visited = false, pressed = false;
-  WNDPROC baseProc = nullptr;    // standard controls: their own procedure, under ours
-  bool redrawHeld = false;       // list boxes: redraw off while items are being added
-  // timers
-  int period = 0;
-  uint32_t timerStart = 0;
-  uint64_t ticksDone = 0;
+  bool hot = false, visited = false, pressed = false;  // hyperlinks, clickable pictures
+  WNDPROC baseProc = nullptr;  // standard controls: their own procedure, under ours
+  bool redrawHeld = false;     // list boxes: redraw off while items are being added
   std::unique_ptr<MovieHost> movie;
-  bool Transparent() const;      // draws over what lies beneath it
 };
 
-struct ParkWindow {
+// The Win32 side of a window of the model.
+struct NativeWindow : model::NativeState {
   Win32Runtime* rt = nullptr;
-  WindowDef def;
+  model::Window* window = nullptr;
   HWND hwnd = nullptr;
-  std::vector<std::unique_ptr<ParkControl>> controls;
   std::shared_ptr<Picture> backPicture;
   size_t backFrame = 0;
   HICON bigIcon = nullptr, smallIcon = nullptr;
   HCURSOR cursor = nullptr;
-  int borderStyle = 0;
-  bool creating = true;          // Created handler still running
-  bool wantVisible = true;
-  bool activatedOnce = false;
-  bool surfaceDrag = false;      // a move started from the surface, allowed without the title bar
-  bool closed = false;
-  std::string tune;
-  std::wstring tuneAlias;        // MCI alias while open
-  long topZ = 0;                 // the z of a control brought to the top last
-  ParkControl* Find(const std::string& name);
+  bool surfaceDrag = false;  // a move started from the surface, allowed without the title bar
+  bool placing = false;      // our own SetWindowPos is running: its echo is not a user move
+  TunePlayer tune;
 };
 
-class Win32Runtime : public Runtime {
+NativeWindow* Native(model::Window& w);
+NativeControl* Native(model::Control& c);
+std::wstring W(const std::string& utf8);
+COLORREF Ref(uint32_t rgb);
+
+class Win32Runtime : public model::ModelRuntime {
  public:
   explicit Win32Runtime(HINSTANCE instance);
   ~Win32Runtime() override;
 
-  void SetHandlers(const HandlerTable* handlers) override;
-  void LoadWindow(const WindowDef& def) override;
-  bool IsLoaded(const std::string& window) override;
-  void CloseWindow(const std::string& window) override;
-  int GetWindowInt(const std::string& window, WindowProp prop) override;
-  void SetWindowInt(const std::string& window, WindowProp prop, int value) override;
-  std::string GetCaption(const std::string& window) override;
-  void SetCaption(const std::string& window, const std::string& caption) override;
-  void SetBackgroundTune(const std::string& window, const std::string& tune) override;
-  void SetWindowIcon(const std::string& window, const std::string& icon, const std::string& text) override;
-  int GetControlInt(const std::string& window, const std::string& control, ControlProp prop) override;
-  void SetControlInt(const std::string& window, const std::string& control, ControlProp prop, int value) override;
-  std::string GetText(const std::string& window, const std::string& control) override;
-  void SetText(const std::string& window, const std::string& control, const std::string& text) override;
-  void SetLinkAddress(const std::string& window, const std::string& control, const std::string& url) override;
-  std::string GetLinkAddress(const std::string& window, const std::string& control) override;
-  void ListAdd(const std::string& window, const std::string& control, const std::string& item) override;
-  std::string ListItem(const std::string& window, const std::string& control, int index) override;
   MovieControl* Movie(const std::string& window, const std::string& control) override;
-  void ControlOperation(const std::string& window, const std::string& control, int arg) override;
   void SetVisualStyle(int value) override;
-  void MessageBox(const std::string& text, const std::string& caption) override;
+  void ShowMessage(const std::string& text, const std::string& caption) override;
   uint32_t TickCount() override;
   std::string ProgramFolder() override;
   int ScreenWidth() override;
@@ -110,78 +90,61 @@ class Win32Runtime : public Runtime {
   [[noreturn]] void ExitProcess(int code) override;
   int RunMessageLoop() override;
 
-  // --- used by the window procedures ---
-  LRESULT WindowProc(ParkWindow* w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT ControlProc(ParkControl* c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT SubclassProc(ParkControl* c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT SchedulerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // --- the window procedures (window_procs.cpp, message_loop.cpp) ---
+  LRESULT WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT SubclassProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT PumpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+  HINSTANCE Instance() const { return instance_; }
+  GdiCache& Cache() { return cache_; }
+  void Register(NativeControl& nc);  // after its window exists: tagged and found by handle
+  std::function<uint32_t()> TickSource() {
+    return [this] { return TickCount(); };
+  }
+  void MovieDoubleClicked(NativeControl& nc);
+
+ protected:
+  void ViewCreate(model::Window& w) override;
+  void ViewShow(model::Window& w) override;
+  void ViewFront(model::Window& w) override;
+  void ViewClose(model::Window& w) override;
+  void ViewFree(model::Window& w) override;
+  void ViewPlace(model::Window& w) override;
+  void ViewWindow(model::Window& w, WindowProp prop) override;
+  void ViewCaption(model::Window& w) override;
+  void ViewTune(model::Window& w) override;
+  void ViewIcon(model::Window& w) override;
+  void ViewControl(model::Window& w, model::Control& c, ControlProp prop) override;
+  void ViewText(model::Window& w, model::Control& c) override;
+  void ViewListAdd(model::Window& w, model::Control& c) override;
+  void ViewRaise(model::Window& w, model::Control& c) override;
+  void ViewTimersChanged() override;
+  void ViewProgramEnded() override;
 
  private:
-  ParkWindow* FindWindowByName(const std::string& name);
-  ParkControl* FindControl(const std::string& window, const std::string& control);
-  ParkControl* ControlOf(HWND hwnd);
-  ParkWindow* WindowOf(HWND hwnd);
-  void Invoke(const std::vector<Binding>& events, EventKind kind);
-  bool HasBinding(const std::vector<Binding>& events, EventKind kind) const;
-
-  void CreateControl(ParkWindow* w, ParkControl* c);
-  HFONT FontFor(const FontDef& f);
-  HBRUSH BrushFor(uint32_t rgb);
-  HCURSOR CursorFor(const std::string& name);
-
-  void UserCloseRequest(ParkWindow* w);
-  void DestroyParkWindow(ParkWindow* w);
-  void ShowParkWindow(ParkWindow* w, bool show);
-  void ApplyBorderStyle(ParkWindow* w, int style, bool keepRect);
-  void StartSurfaceDrag(ParkWindow* w);
-  void SweepClosed();
-
-  // painting
-  void PaintWindowBackground(ParkWindow* w, HDC dc, const RECT& area);
-  void PaintBeneath(ParkControl* c, HDC dc);
-  void PaintControlContent(ParkControl* c, HDC dc, const RECT& rc);
-  void PaintLabel(ParkControl* c, HDC dc, const RECT& rc);
-  void PaintGroup(ParkControl* c, HDC dc, const RECT& rc);
-  void PaintLink(ParkControl* c, HDC dc, const RECT& rc);
-  void DrawOwnerButton(ParkControl* c, const DRAWITEMSTRUCT* d);
-  void InvalidateTransparent(ParkWindow* w);
-  LRESULT ControlColor(HWND child, HDC dc, UINT msg);
+  NativeControl* ControlOf(HWND hwnd);
+  model::Window* WindowOf(HWND hwnd);  // the park window that holds hwnd (at any depth)
+  void ShowNative(NativeWindow& nw, bool show);
+  void ApplyStyle(NativeWindow& nw);
+  void ReadBackRect(NativeWindow& nw);
+  void StartSurfaceDrag(NativeWindow& nw);
   bool ChildNotification(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
-
-  // radio groups
-  void SetChecked(ParkControl* c, bool checked);
-
-  // timers
-  void ScheduleTimers();
-  void RunDueTimers();
-  void ResumeRedraw(ParkControl* c);
-  void StartTimer(ParkControl* c);
-
-  // tunes
-  void StartTune(ParkWindow* w);
-  void StopTune(ParkWindow* w);
-  std::wstring TuneFile(const std::string& tune);
-
-  // animation
-  void StartAnimation(ParkWindow* w);
+  bool PreTranslateKey(const MSG& msg);  // Esc and Tab, before edit boxes swallow them
+  void ResumeRedraw(NativeControl& nc);
+  void TickAnimation(NativeWindow& nw);
+  void InvalidateSeeThrough(NativeWindow& nw);
+  void StartAnimation(NativeWindow& nw);
+  LRESULT ControlColor(HWND child, HDC dc, UINT msg);
+  void ArmPump();
 
   HINSTANCE instance_;
-  const HandlerTable* handlers_ = nullptr;
-  std::vector<std::unique_ptr<ParkWindow>> windows_;
-  std::vector<std::unique_ptr<ParkWindow>> graveyard_;  // closed windows, freed when no handler is on the stack
-  std::map<HWND, ParkControl*> controlByHwnd_;
-  std::map<std::string, HFONT> fonts_;
-  std::map<uint32_t, HBRUSH> brushes_;
-  std::map<std::string, HCURSOR> cursors_;
-  std::map<std::string, std::wstring> tuneFiles_;
-  HFONT defaultFont_ = nullptr;
-  HWND scheduler_ = nullptr;
-  UINT schedulerArmed_ = 0;      // period of the armed scheduler timer, 0 = none
-  int timerDepth_ = 0;           // tick handlers running
-  bool rescheduledInTick_ = false;
+  GdiCache cache_;
+  TuneFiles tuneFiles_;
+  std::map<HWND, NativeControl*> controlByHwnd_;
+  HWND pump_ = nullptr;     // message-only window: the timer for the next due time, posted work
+  UINT pumpArmed_ = 0;      // delay of the armed pump timer, 0 = none
   int busy_ = 0;
-  int visualStyle_ = 0;
-  int tuneCounter_ = 0;
 };
 
 }  // namespace park::win32

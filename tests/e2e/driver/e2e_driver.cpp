@@ -328,7 +328,10 @@ const wchar_t kUsage[] =
     L"  click PATH | click-at PATH x y | dblclick PATH [x y]      posted messages\n"
     L"  mouse-click PATH [x y] | mouse-dblclick PATH [x y]        real pointer input\n"
     L"  key PATH KEY            post key down/up to PATH's focused control (esc, enter, tab, ...)\n"
-    L"  send-keys COMBO         real keyboard input, e.g. esc, alt-f4, alt-x\n"
+    L"  send-keys COMBO         real keyboard input, e.g. esc, alt-f4, alt-x, shift-tab\n"
+    L"  focused WINDOW          name of the control that has the window's keyboard focus\n"
+    L"  above PATH PATH         1 when the first window lies above the second\n"
+    L"  drag PATH X Y DX DY     real mouse: press at X,Y of PATH, move by DX,DY, let go\n"
     L"  focus PATH | set-text PATH TEXT | type PATH TEXT | close PATH\n"
     L"  list-items PATH | list-sel PATH | list-choose PATH INDEX | progress PATH | checked PATH\n"
     L"  msgbox-wait [ms] | msgbox-text (caption, then text) | msgbox-ok | msgbox-count\n"
@@ -439,6 +442,45 @@ int Run(const std::vector<std::wstring>& a) {
     return 0;
   }
   if (cmd == L"send-keys") { SendKeyCombo(arg(1)); return 0; }
+  if (cmd == L"focused") {
+    // The named control at or above the focus of the window's thread.
+    HWND root = Need(arg(1));
+    HWND h = FocusOf(root);
+    while (h && h != root && NameOf(h).empty()) h = GetParent(h);
+    Out(h && h != root ? NameOf(h) : std::wstring());
+    return 0;
+  }
+  if (cmd == L"above") {
+    // 1 when the first window lies above the second in the screen's stacking order.
+    HWND upper = Need(arg(1)), lower = Need(arg(2));
+    bool found = false;
+    for (HWND h = GetWindow(lower, GW_HWNDPREV); h && !found; h = GetWindow(h, GW_HWNDPREV)) found = h == upper;
+    Out(found ? "1" : "0");
+    return 0;
+  }
+  if (cmd == L"drag") {
+    // Real input: presses the left button at a point of PATH (client coordinates) and moves the
+    // pointer by DX, DY in small steps before letting go.
+    HWND h = Need(arg(1));
+    POINT p{static_cast<LONG>(num(2, 0)), static_cast<LONG>(num(3, 0))};
+    const long dx = num(4, 0), dy = num(5, 0);
+    ClientToScreen(h, &p);
+    SetCursorPos(p.x, p.y);
+    Sleep(100);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    Sleep(100);
+    for (int i = 1; i <= 10; ++i) {
+      SetCursorPos(p.x + static_cast<int>(dx * i / 10), p.y + static_cast<int>(dy * i / 10));
+      INPUT in{};
+      in.type = INPUT_MOUSE;
+      in.mi.dwFlags = MOUSEEVENTF_MOVE;
+      SendInput(1, &in, sizeof in);
+      Sleep(40);
+    }
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    Sleep(200);
+    return 0;
+  }
   if (cmd == L"focus") { FocusWindow(Need(arg(1))); return 0; }
   if (cmd == L"set-text") {
     SendMessageW(Need(arg(1)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(arg(2).c_str()));

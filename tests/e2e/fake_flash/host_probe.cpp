@@ -8,6 +8,7 @@
 
 #include "common/text.h"
 #include "park/movie/win32/movie_host.h"
+#include "park/win32/platform_scope.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("usage: host_probe <movie.swf> [hold-ms]\n");
     return 2;
   }
+  park::win32::PlatformScope platform;
   const std::string movie = mirako::WideToUtf8(argv[1]);
   const DWORD hold = argc > 2 ? static_cast<DWORD>(_wtoi(argv[2])) : 0;
 

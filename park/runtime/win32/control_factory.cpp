@@ -1,0 +1,138 @@
+#include "park/runtime/win32/control_factory.h"
+
+#include <commctrl.h>
+
+namespace park::win32 {
+
+const wchar_t kControlClass[] = L"MirakoControl";
+
+namespace {
+
+constexpr UINT kFirstControlId = 1000;
+
+// Standard controls are subclassed by replacing their window procedure: under Wine the comctl32
+// subclass chain makes every message (each list box item added, say) many times dearer.
+LRESULT CALLBACK ParkSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* nc = reinterpret_cast<NativeControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!nc || !nc->baseProc) return DefWindowProcW(hwnd, msg, wp, lp);
+  if (nc->window->closed) return CallWindowProcW(nc->baseProc, hwnd, msg, wp, lp);
+  return Native(*nc->window)->rt->SubclassProc(*nc, hwnd, msg, wp, lp);
+}
+
+struct KindRow {
+  ControlKind kind;
+  const wchar_t* cls;  // null: our own class
+  DWORD style, exStyle;
+  // Steps after the window exists.
+  void (*after)(NativeControl& nc);
+  // The style that depends on the row itself.
+  DWORD (*rowStyle)(NativeControl& nc);
+};
+
+DWORD ButtonStyle(NativeControl& nc) {
+  const ControlDef& d = nc.control->def;
+  if (nc.ownerDrawn) return BS_OWNERDRAW;
+  return d.kind == ControlKind::RadioButton ? BS_RADIOBUTTON : d.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+}
+
+DWORD EditStyle(NativeControl& nc) {
+  const ControlDef& d = nc.control->def;
+  DWORD style = 0;
+  if (d.align == HAlign::Centre) style |= ES_CENTER;
+  if (d.align == HAlign::Right) style |= ES_RIGHT;
+  if (d.password) style |= ES_PASSWORD;
+  if (d.digitsOnly) style |= ES_NUMBER;
+  return style;
+}
+
+DWORD NoStyle(NativeControl&) { return 0; }
+
+void AfterRadio(NativeControl& nc) {
+  if (!nc.ownerDrawn) SendMessageW(nc.hwnd, BM_SETCHECK, nc.control->checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void AfterEdit(NativeControl& nc) {
+  const ControlDef& d = nc.control->def;
+  if (d.maxLength > 0) SendMessageW(nc.hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(d.maxLength), 0);
+  if (d.password) SendMessageW(nc.hwnd, EM_SETPASSWORDCHAR, L'*', 0);
+}
+
+void AfterProgress(NativeControl& nc) {
+  const ControlDef& d = nc.control->def;
+  SendMessageW(nc.hwnd, PBM_SETRANGE32, static_cast<WPARAM>(d.rangeMin), static_cast<LPARAM>(d.rangeMax));
+  SendMessageW(nc.hwnd, PBM_SETPOS, static_cast<WPARAM>(nc.control->position), 0);
+}
+
+void Nothing(NativeControl&) {}
+
+const KindRow kKinds[] = {
+    {ControlKind::PictureBox, nullptr, 0, 0, Nothing, NoStyle},
+    {ControlKind::Label, nullptr, 0, 0, Nothing, NoStyle},
+    {ControlKind::Hyperlink, nullptr, 0, 0, Nothing, NoStyle},
+    {ControlKind::GroupBox, nullptr, WS_CLIPCHILDREN, 0, Nothing, NoStyle},
+    {ControlKind::Button, L"BUTTON", 0, 0, Nothing, ButtonStyle},
+    {ControlKind::RadioButton, L"BUTTON", 0, 0, AfterRadio, ButtonStyle},
+    {ControlKind::EditBox, L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, AfterEdit, EditStyle},
+    {ControlKind::ListBox, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE, Nothing, NoStyle},
+    {ControlKind::ProgressBar, PROGRESS_CLASSW, 0, 0, AfterProgress, NoStyle},
+};
+
+const KindRow* RowFor(ControlKind kind) {
+  for (const auto& row : kKinds)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+void CreateMovie(Win32Runtime& rt, NativeControl& nc, HWND parent) {
+  const Rect& r = nc.control->rect;
+  const RECT rc{r.left, r.top, r.left + r.width, r.top + r.height};
+  nc.movie = CreateMovieHost(parent, rc, rt.TickSource(), [&rt, &nc] { rt.MovieDoubleClicked(nc); });
+  if (!nc.movie) return;
+  nc.hwnd = nc.movie->Window();
+  nc.movie->SetCursor(nc.cursor ? nc.cursor : LoadCursorW(nullptr, IDC_ARROW));
+  if (!nc.control->visible) ShowWindow(nc.hwnd, SW_HIDE);
+  if (!nc.control->enabled) EnableWindow(nc.hwnd, FALSE);
+}
+
+}  // namespace
+
+void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, HWND parent) {
+  if (c.def.kind == ControlKind::Timer) return;
+  auto owned = std::make_unique<NativeControl>();
+  NativeControl& nc = *owned;
+  c.native = std::move(owned);
+  nc.window = &w;
+  nc.control = &c;
+  GdiCache& cache = rt.Cache();
+  nc.picture = cache.PictureFor(c.def.picture);
+  nc.cursor = cache.CursorFor(c.def.cursor);
+  nc.font = cache.FontFor(c.def.font);
+  nc.ownerDrawn = !c.def.picture.empty() &&
+                  (c.def.kind == ControlKind::Button || c.def.kind == ControlKind::RadioButton);
+  if (c.def.kind == ControlKind::Movie) {
+    CreateMovie(rt, nc, parent);
+    if (nc.hwnd) rt.Register(nc);
+    return;
+  }
+  const KindRow* row = RowFor(c.def.kind);
+  if (!row) return;
+  const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (c.visible ? WS_VISIBLE : 0) | (c.enabled ? 0 : WS_DISABLED) |
+                      (c.def.tabStop ? WS_TABSTOP : 0) | row->style | row->rowStyle(nc);
+  HMENU id = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kFirstControlId + static_cast<UINT>(c.index)));
+  const bool standard = row->cls != nullptr;
+  const Rect& r = c.rect;
+  HWND made = CreateWindowExW(row->exStyle, standard ? row->cls : kControlClass, W(c.text).c_str(), style, r.left,
+                              r.top, r.width, r.height, parent, id, rt.Instance(), standard ? nullptr : &nc);
+  if (!made) return;
+  nc.hwnd = made;
+  SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(nc.font), FALSE);
+  if (standard) {
+    SetWindowLongPtrW(made, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&nc));
+    nc.baseProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(made, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ParkSubclassProc)));
+  }
+  row->after(nc);
+  rt.Register(nc);
+}
+
+}  // namespace park::win32

@@ -1,0 +1,21 @@
+// Creating a control's real window from its row: which window class, which styles, and the
+// steps after creation, in one table by kind.
+#pragma once
+#include "park/runtime/win32/win32_runtime.h"
+
+namespace park::win32 {
+
+extern const wchar_t kControlClass[];  // our own class: pictures, labels, group boxes, links
+
+// Makes the control's window inside `parent` (its window, or the group box holding it), hidden
+// or disabled as the model says. Timers have none; a movie control gets its host.
+void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, HWND parent);
+
+}  // namespace park::win32
+
+namespace park::win32 {
+// Registers the park's window classes: windows, our own controls, the message-only pump.
+void RegisterWindowClasses(HINSTANCE instance);
+extern const wchar_t kWindowClass[];
+extern const wchar_t kPumpClass[];
+}  // namespace park::win32

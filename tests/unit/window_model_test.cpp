@@ -1,0 +1,206 @@
+// The window rules that both runtimes share: the schedule on the extended tick count, and the
+// outcomes that the headless and the real runtime once each decided their own way.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "park/runtime/model/timer_schedule.h"
+#include "park_fixture.h"
+#include "window_builders.h"
+
+using park::ControlDef;
+using park::ControlKind;
+using park::ControlProp;
+using park::EventKind;
+using park::WindowDef;
+using park::WindowProp;
+using park::model::TickClock;
+using park_test::Control;
+using park_test::Timer;
+using park_test::Window;
+using park::model::TimerSchedule;
+
+namespace {
+
+// --- the schedule, fed with the 32-bit tick count as the system gives it -------------------
+
+struct ScheduleCase {
+  const char* what;
+  uint32_t armedAt;                 // tick count when the period was set
+  int period;
+  std::vector<uint64_t> looks;      // extended ms after arming at which the runtime looks
+  std::vector<uint64_t> expected;   // the looks at which a tick fires
+};
+
+void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.what; }
+
+class ScheduleTable : public ::testing::TestWithParam<ScheduleCase> {};
+
+TEST_P(ScheduleTable, TicksFollowTheRhythmAcrossTheWrap) {
+  const ScheduleCase& tc = GetParam();
+  TickClock clock;
+  TimerSchedule t;
+  t.period = tc.period;
+  const uint64_t base = clock.Extend(tc.armedAt);
+  t.Arm(base, true, 1);
+  std::vector<uint64_t> fired;
+  for (uint64_t look : tc.looks) {
+    // The runtime only ever sees the low 32 bits.
+    const uint64_t now = clock.Extend(static_cast<uint32_t>(tc.armedAt + look));
+    ASSERT_EQ(now, base + look) << tc.what;
+    if (t.DueBy(now)) {
+      t.Take(now);
+      fired.push_back(look);
+    }
+  }
+  EXPECT_EQ(fired, tc.expected) << tc.what;
+}
+
+constexpr uint64_t k2p32 = uint64_t{1} << 32;
+constexpr uint64_t kDay = 86'400'000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedule, ScheduleTable,
+    ::testing::Values(
+        ScheduleCase{"10 ms across the tick-count wrap", 0xFFFFFFF0u, 10, {10, 20, 25, 30}, {10, 20, 30}},
+        // The runtime looks at least once a day; after 2^32 ms the rhythm still holds.
+        ScheduleCase{"10 ms past 2^32 ms of running",
+                     1000,
+                     10,
+                     {kDay, 2 * kDay, 49 * kDay, k2p32 - 6, k2p32, k2p32 + 4, k2p32 + 10, k2p32 + 14},
+                     {kDay, 2 * kDay, 49 * kDay, k2p32 - 6, k2p32 + 4, k2p32 + 14}},
+        ScheduleCase{"eye-rest minutes across the wrap", 0xFFFF0000u, 60000, {59999, 60000, 119999, 120000},
+                     {60000, 120000}},
+        ScheduleCase{"late ticks merge into one and keep the rhythm", 5, 10, {95, 99, 100, 110}, {95, 100, 110}},
+        ScheduleCase{"a period of 0 never ticks", 0, 0, {0, 10, k2p32 / 2}, {}},
+        ScheduleCase{"a negative period never ticks", 0, -5, {5, 10, 1000}, {}}),
+    [](const ::testing::TestParamInfo<ScheduleCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(TickClock, NeverGoesBackAndARestartKeepsTheGivenTime) {
+  TickClock clock;
+  EXPECT_EQ(clock.Extend(100), 100u);
+  EXPECT_EQ(clock.Extend(0xFFFFFFFFu), 0xFFFFFFFFu);
+  EXPECT_EQ(clock.Extend(3), k2p32 + 3);
+  clock.Restart(50, 7 * k2p32 + 50);
+  EXPECT_EQ(clock.Extend(60), 7 * k2p32 + 60);
+}
+
+// --- decided rules, on the model through the headless runtime ------------------------------
+
+class WindowRules : public ParkFixture {
+ protected:
+  void Count(const std::string& name) {
+    handlers.Add(name, [this, name](const std::string&) { calls.push_back(name); });
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(WindowRules, ATimerDisabledStopsAndEnabledAgainStartsItsRhythmAfresh) {
+  Count("T");
+  rt->LoadWindow(Window("W", {Timer("t", 10, "T")}));
+  rt->AdvanceTime(25);
+  rt->SetControlInt("W", "t", ControlProp::Enabled, 0);
+  rt->AdvanceTime(100);
+  EXPECT_EQ(calls.size(), 2u);
+  rt->SetControlInt("W", "t", ControlProp::Enabled, 1);  // at 125: next tick at 135
+  EXPECT_EQ(rt->NextTimerDueIn("W", "t"), 10u);
+  rt->AdvanceTime(10);
+  EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(WindowRules, ANegativePeriodReadsBackAsWrittenAndGivesNoTicks) {
+  Count("T");
+  rt->LoadWindow(Window("W", {Timer("t", 0, "T")}));
+  rt->SetControlInt("W", "t", ControlProp::Period, -5);
+  rt->AdvanceTime(1000);
+  EXPECT_EQ(rt->GetControlInt("W", "t", ControlProp::Period), -5);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(rt->NextTimerDueIn("W", "t"), std::nullopt);
+}
+
+// What Created sees and writes: the window is placed but not shown; its Visible property is
+// what it will show with, and a Created that hides its own window keeps it hidden.
+TEST_F(WindowRules, CreatedSeesTheVisiblePropertyAndMayHideItsOwnWindow) {
+  handlers.Add("Hide", [this](const std::string&) {
+    calls.push_back("visible=" + std::to_string(rt->GetWindowInt("W", WindowProp::Visible)));
+    rt->SetWindowInt("W", WindowProp::Visible, 0);
+  });
+  Count("Activated");
+  WindowDef w = Window("W");
+  w.events = {{EventKind::Created, "Hide", ""}, {EventKind::FirstActivated, "Activated", ""}};
+  rt->LoadWindow(w);
+  EXPECT_EQ(calls, (std::vector<std::string>{"visible=1"}));
+  EXPECT_EQ(rt->GetWindowInt("W", WindowProp::Visible), 0);
+  rt->SetWindowInt("W", WindowProp::Visible, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"visible=1", "Activated"}));
+}
+
+TEST_F(WindowRules, ALoadOfALoadedWindowBringsItToTheFrontWithoutASecondCreated) {
+  Count("Created");
+  WindowDef notice = Window("Notice");
+  notice.events = {{EventKind::Created, "Created", ""}};
+  rt->LoadWindow(notice);
+  rt->LoadWindow(Window("Player"));
+  EXPECT_EQ(rt->LoadedWindows(), (std::vector<std::string>{"Notice", "Player"}));
+  rt->LoadWindow(notice);
+  EXPECT_EQ(rt->LoadedWindows(), (std::vector<std::string>{"Player", "Notice"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"Created"}));
+}
+
+TEST_F(WindowRules, OnlyTheWindowFlaggedSoEndsTheProgram) {
+  WindowDef hub = Window("Hub");
+  hub.endsProgram = true;
+  rt->LoadWindow(hub);
+  rt->LoadWindow(Window("MainWindow"));  // the name alone means nothing
+  rt->LoadWindow(Window("Other"));
+  rt->CloseWindow("MainWindow");
+  EXPECT_FALSE(rt->MainLoopEnded());
+  rt->CloseWindow("Hub");
+  EXPECT_TRUE(rt->MainLoopEnded());
+  EXPECT_TRUE(rt->LoadedWindows().empty());
+}
+
+TEST_F(WindowRules, SizesBelowZeroAreKeptAsZero) {
+  rt->LoadWindow(Window("W", {Control("p", ControlKind::PictureBox)}));
+  rt->SetControlInt("W", "p", ControlProp::Width, -40);
+  rt->SetWindowInt("W", WindowProp::Height, -1);
+  EXPECT_EQ(rt->GetControlInt("W", "p", ControlProp::Width), 0);
+  EXPECT_EQ(rt->GetWindowInt("W", WindowProp::Height), 0);
+}
+
+// The focus order: shown, enabled tab stops in the listed order, a group box's own in its
+// place; stacking changes nothing; Tab wraps, Shift+Tab goes back.
+TEST_F(WindowRules, TabMovesThroughTheShownEnabledTabStopsInListedOrder) {
+  auto stop = [](const char* name, const char* parent = "") {
+    ControlDef c = Control(name, ControlKind::EditBox, parent);
+    c.tabStop = true;
+    return c;
+  };
+  ControlDef noStop = Control("label", ControlKind::Label);
+  ControlDef hidden = stop("hidden");
+  hidden.visible = false;
+  ControlDef off = stop("off", "group");
+  off.enabled = false;
+  rt->LoadWindow(Window("W", {stop("a"), Control("group", ControlKind::GroupBox), noStop, stop("b"), hidden,
+                              stop("g1", "group"), off, stop("g2", "group")}));
+  rt->ControlOperation("W", "b", 3);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 5; ++i) {
+    rt->PressTab("W");
+    seen.push_back(rt->Focused("W"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "g1", "g2", "b", "a"}));
+  rt->PressTab("W", true);
+  EXPECT_EQ(rt->Focused("W"), "b");
+
+  // A hidden group box takes its controls out of the order.
+  rt->SetControlInt("W", "group", ControlProp::Visible, 0);
+  rt->Focus("W", "a");
+  rt->PressTab("W");
+  EXPECT_EQ(rt->Focused("W"), "b");
+}
+
+}  // namespace
