@@ -1,31 +1,34 @@
 #include "common/numbers.h"
 #include "park/app/handlers.h"
+#include "park/forms/names.h"
 
 namespace park {
+
+namespace mw = names::main_window;
 
 void OnMainCreated(Runtime& rt) {
   // 1. A newer version ends the process here, before the window is touched.
   CheckForUpdate(rt);
 
   // 2. The height follows the width actually granted, at 1.6 : 1.
-  rt.SetWindowInt("MainWindow", WindowProp::Width, 1120);
-  const int width = rt.GetWindowInt("MainWindow", WindowProp::Width);
-  rt.SetWindowInt("MainWindow", WindowProp::Height, mirako::TruncToInt32(width / 1.6));
+  rt.SetWindowInt(mw::kWindow, WindowProp::Width, 1120);
+  const int width = rt.GetWindowInt(mw::kWindow, WindowProp::Width);
+  rt.SetWindowInt(mw::kWindow, WindowProp::Height, mirako::TruncToInt32(width / 1.6));
 
   // 3. Desktop shortcut.
   EnsureDesktopShortcut(rt);
 
   // 4. The program icon again, with no text.
-  rt.SetWindowIcon("MainWindow", "park.ico", "");
+  rt.SetWindowIcon(mw::kWindow, "park.ico", "");
 
   // 5. Themed controls.
   rt.SetVisualStyle(1);
 
   // 6. Top edge of the screen; the placement keeps it centred horizontally.
-  rt.SetWindowInt("MainWindow", WindowProp::Top, 0);
+  rt.SetWindowInt(mw::kWindow, WindowProp::Top, 0);
 
   // 7. The parent panel stays hidden until 家长管理 shows it.
-  rt.SetControlInt("MainWindow", "家长分组框1", ControlProp::Visible, 0);
+  rt.SetControlInt(mw::kWindow, mw::家长分组框1, ControlProp::Visible, 0);
 
   // 8. Eye-rest period from the settings file.
   ApplyEyeRestPeriod(rt);
@@ -40,7 +43,7 @@ void OnMainCreated(Runtime& rt) {
 void OnExit(Runtime& rt) {
   // How the box is closed does not matter: the park ends either way.
   rt.ShowMessage("要离开Mirako吗？", "");
-  rt.CloseWindow("MainWindow");
+  rt.CloseWindow(mw::kWindow);
 }
 
 }  // namespace park

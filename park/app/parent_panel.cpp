@@ -2,34 +2,31 @@
 #include "park/app/handlers.h"
 #include "park/app/parent_password.h"
 #include "park/app/settings_file.h"
+#include "park/forms/names.h"
 
 namespace park {
 
 namespace {
 
-constexpr const char* kMain = "MainWindow";
-constexpr const char* kPanel = "家长分组框1";
-constexpr const char* kOldPasswordBox = "编辑框1";
-constexpr const char* kNewPasswordBox = "编辑框2";
-constexpr const char* kPeriodBox = "时间编辑框1";
+namespace mw = names::main_window;
 
 void SetPanelVisible(Runtime& rt, bool visible) {
-  rt.SetControlInt(kMain, kPanel, ControlProp::Visible, visible ? 1 : 0);
+  rt.SetControlInt(mw::kWindow, mw::家长分组框1, ControlProp::Visible, visible ? 1 : 0);
 }
 
 bool OldPasswordMatches(Runtime& rt) {
-  return ParentPasswordMatches(rt, rt.GetText(kMain, kOldPasswordBox));
+  return ParentPasswordMatches(rt, rt.GetText(mw::kWindow, mw::编辑框1));
 }
 
 void EmptyPasswordBoxes(Runtime& rt) {
-  rt.SetText(kMain, kNewPasswordBox, "");
-  rt.SetText(kMain, kOldPasswordBox, "");
+  rt.SetText(mw::kWindow, mw::编辑框2, "");
+  rt.SetText(mw::kWindow, mw::编辑框1, "");
 }
 
 }  // namespace
 
 void OnParentButton(Runtime& rt) {
-  SetPanelVisible(rt, rt.GetControlInt(kMain, kPanel, ControlProp::Visible) == 0);
+  SetPanelVisible(rt, rt.GetControlInt(mw::kWindow, mw::家长分组框1, ControlProp::Visible) == 0);
   if (ParentPasswordMatches(rt, settings::kFactoryParentPassword)) {
     rt.ShowMessage("请Mirako修改家长密码！", "");
   }
@@ -41,7 +38,7 @@ void OnSaveSettings(Runtime& rt) {
     return;
   }
   // A failure shown as success would lose the parent's setting without a word.
-  if (!WriteSetting(rt, "屏保设置", "保护时长", rt.GetText(kMain, kPeriodBox))) {
+  if (!WriteSetting(rt, "屏保设置", "保护时长", rt.GetText(mw::kWindow, mw::时间编辑框1))) {
     rt.ShowMessage("设置保存失败，请检查Mirako安装文件夹是否可以写入！", "");
     return;
   }
@@ -55,7 +52,7 @@ void OnChangePassword(Runtime& rt) {
     rt.ShowMessage("请输入正确的家长密码！", "");
     return;
   }
-  const std::string newPassword = rt.GetText(kMain, kNewPasswordBox);
+  const std::string newPassword = rt.GetText(mw::kWindow, mw::编辑框2);
   if (newPassword.empty()) {
     rt.ShowMessage("请输入要修改的密码！", "");
     return;

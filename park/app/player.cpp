@@ -5,15 +5,14 @@
 #include "park/app/globals.h"
 #include "park/app/handlers.h"
 #include "park/forms/forms.h"
+#include "park/forms/names.h"
 
 namespace park {
 namespace {
 
-constexpr const char* kPlayer = "PlayerWindow";
-constexpr const char* kPlaylist = "播放列表框";
-constexpr const char* kMovie = "Flash播放器1";
-constexpr const char* kStop = "停止";
-constexpr const char* kPlay = "播放";
+namespace pw = names::player_window;
+namespace mw = names::main_window;
+
 constexpr const char* kLessonExtension = ".swf";
 
 // The search may also return names that only match through their short 8.3 alias
@@ -27,11 +26,11 @@ bool EndsWithSwf(const std::string& name) {
   return true;
 }
 
-int PlaylistIndex(Runtime& rt) { return rt.GetControlInt(kPlayer, kPlaylist, ControlProp::ListIndex); }
-int PlaylistCount(Runtime& rt) { return rt.GetControlInt(kPlayer, kPlaylist, ControlProp::ListCount); }
+int PlaylistIndex(Runtime& rt) { return rt.GetControlInt(pw::kWindow, pw::播放列表框, ControlProp::ListIndex); }
+int PlaylistCount(Runtime& rt) { return rt.GetControlInt(pw::kWindow, pw::播放列表框, ControlProp::ListCount); }
 
 void SetPlaylistIndexAndPlay(Runtime& rt, int index) {
-  rt.SetControlInt(kPlayer, kPlaylist, ControlProp::ListIndex, index);
+  rt.SetControlInt(pw::kWindow, pw::播放列表框, ControlProp::ListIndex, index);
   PlayItem(rt);
 }
 
@@ -39,10 +38,10 @@ void SetPlaylistIndexAndPlay(Runtime& rt, int index) {
 
 void OnPlayerCreated(Runtime& rt) {
   rt.SetVisualStyle(1);
-  rt.SetBackgroundTune("MainWindow", "");
-  rt.SetWindowInt("MainWindow", WindowProp::Visible, 0);
-  rt.SetCaption(kPlayer, "欢迎宝贝们进入@Mirako学习乐园@V3.98");
-  if (MovieControl* movie = rt.Movie(kPlayer, kMovie)) {
+  rt.SetBackgroundTune(mw::kWindow, "");
+  rt.SetWindowInt(mw::kWindow, WindowProp::Visible, 0);
+  rt.SetCaption(pw::kWindow, "欢迎宝贝们进入@Mirako学习乐园@V3.98");
+  if (MovieControl* movie = rt.Movie(pw::kWindow, pw::Flash播放器1)) {
     movie->SetMovie(rt.ProgramFolder() + "\\fne\\flash2778.swf");
   }
   FillPlaylist(rt, rt.ProgramFolder() + g_categoryFolder);
@@ -54,7 +53,7 @@ void FillPlaylist(Runtime& rt, const std::string& folder) {
   if (!search) return;
   for (std::string name = search->Next(); !name.empty(); name = search->Next()) {
     if (!EndsWithSwf(name)) continue;
-    rt.ListAdd(kPlayer, kPlaylist, name.substr(0, name.size() - 4));
+    rt.ListAdd(pw::kWindow, pw::播放列表框, name.substr(0, name.size() - 4));
   }
   // The search state is released with the handle.
 }
@@ -63,12 +62,12 @@ void PlayItem(Runtime& rt) {
   const int index = PlaylistIndex(rt);
   // Only an item of the list names a lesson; anything else would play a path that is none.
   if (index < 0 || index >= PlaylistCount(rt)) return;
-  const std::string item = rt.ListItem(kPlayer, kPlaylist, index);
-  if (MovieControl* movie = rt.Movie(kPlayer, kMovie)) {
+  const std::string item = rt.ListItem(pw::kWindow, pw::播放列表框, index);
+  if (MovieControl* movie = rt.Movie(pw::kWindow, pw::Flash播放器1)) {
     movie->SetMovie(rt.ProgramFolder() + g_categoryFolder + item + kLessonExtension);
   }
-  const std::string named = rt.ListItem(kPlayer, kPlaylist, PlaylistIndex(rt));
-  rt.SetCaption(kPlayer, "宝贝正在学习《" + named + "》");
+  const std::string named = rt.ListItem(pw::kWindow, pw::播放列表框, PlaylistIndex(rt));
+  rt.SetCaption(pw::kWindow, "宝贝正在学习《" + named + "》");
 }
 
 // Past the last item the list starts again at the first, so "all lessons" keeps going round.
@@ -90,15 +89,15 @@ void OnPrevious(Runtime& rt) {
 }
 
 void OnPlay(Runtime& rt) {
-  if (MovieControl* movie = rt.Movie(kPlayer, kMovie)) movie->Play();
-  rt.SetControlInt(kPlayer, kStop, ControlProp::Visible, 1);
-  rt.SetControlInt(kPlayer, kPlay, ControlProp::Visible, 0);
+  if (MovieControl* movie = rt.Movie(pw::kWindow, pw::Flash播放器1)) movie->Play();
+  rt.SetControlInt(pw::kWindow, pw::停止, ControlProp::Visible, 1);
+  rt.SetControlInt(pw::kWindow, pw::播放, ControlProp::Visible, 0);
 }
 
 void OnStop(Runtime& rt) {
-  if (MovieControl* movie = rt.Movie(kPlayer, kMovie)) movie->Stop();
-  rt.SetControlInt(kPlayer, kPlay, ControlProp::Visible, 1);
-  rt.SetControlInt(kPlayer, kStop, ControlProp::Visible, 0);
+  if (MovieControl* movie = rt.Movie(pw::kWindow, pw::Flash播放器1)) movie->Stop();
+  rt.SetControlInt(pw::kWindow, pw::播放, ControlProp::Visible, 1);
+  rt.SetControlInt(pw::kWindow, pw::停止, ControlProp::Visible, 0);
 }
 
 void OnPlaylistChoose(Runtime& rt) { PlayItem(rt); }
@@ -108,8 +107,8 @@ void OnPlayerFirstActivated(Runtime& rt) {
 }
 
 void OnPlayerClosing(Runtime& rt) {
-  rt.CloseWindow(kPlayer);
-  rt.SetWindowInt("MainWindow", WindowProp::Visible, 1);
+  rt.CloseWindow(pw::kWindow);
+  rt.SetWindowInt(mw::kWindow, WindowProp::Visible, 1);
 }
 
 }  // namespace park

@@ -1,16 +1,12 @@
 // Lesson progress on the bar and the two loop modes, held only in the toggles' checked states.
 #include "common/numbers.h"
 #include "park/app/handlers.h"
+#include "park/forms/names.h"
 
 namespace park {
 namespace {
 
-constexpr const char* kPlayer = "PlayerWindow";
-constexpr const char* kMovie = "Flash播放器1";
-constexpr const char* kBar = "进度条1";
-constexpr const char* kLoopAll = "单选框1";
-constexpr const char* kLoopThis = "单选框2";
-constexpr const char* kLoopCaption = "标签1";
+namespace pw = names::player_window;
 
 // c / t rounded to double first, then times 100.0 rounded to double, then truncated:
 // frame 29 of 100 gives 28. The volatile stores keep x87 builds from carrying extra
@@ -23,42 +19,42 @@ int ProgressOf(int current, int total) {
 }
 
 bool IsChecked(Runtime& rt, const char* toggle) {
-  return rt.GetControlInt(kPlayer, toggle, ControlProp::Checked) != 0;
+  return rt.GetControlInt(pw::kWindow, toggle, ControlProp::Checked) != 0;
 }
 
 }  // namespace
 
 void OnProgressTimer(Runtime& rt) {
-  MovieControl* movie = rt.Movie(kPlayer, kMovie);
+  MovieControl* movie = rt.Movie(pw::kWindow, pw::Flash播放器1);
   if (!movie || !movie->IsPlaying()) return;
   const int current = movie->CurrentFrame();
   const int total = movie->TotalFrames();
-  rt.SetControlInt(kPlayer, kBar, ControlProp::Position, ProgressOf(current, total));
+  rt.SetControlInt(pw::kWindow, pw::进度条1, ControlProp::Position, ProgressOf(current, total));
   // The bar decides what it keeps of a value past its range; the advance goes by that.
-  const int position = rt.GetControlInt(kPlayer, kBar, ControlProp::Position);
-  if (position == 99 && IsChecked(rt, kLoopAll)) {
-    rt.SetControlInt(kPlayer, kLoopAll, ControlProp::Visible, 0);
-    rt.SetControlInt(kPlayer, kLoopThis, ControlProp::Visible, 1);
+  const int position = rt.GetControlInt(pw::kWindow, pw::进度条1, ControlProp::Position);
+  if (position == 99 && IsChecked(rt, pw::单选框1)) {
+    rt.SetControlInt(pw::kWindow, pw::单选框1, ControlProp::Visible, 0);
+    rt.SetControlInt(pw::kWindow, pw::单选框2, ControlProp::Visible, 1);
     OnNext(rt);
   }
-  if (IsChecked(rt, kLoopThis)) {
-    if (MovieControl* m = rt.Movie(kPlayer, kMovie)) m->SetLoop(true);
+  if (IsChecked(rt, pw::单选框2)) {
+    if (MovieControl* m = rt.Movie(pw::kWindow, pw::Flash播放器1)) m->SetLoop(true);
   }
 }
 
 // Each toggle checks its mode, then hides itself so the one in view selects the other mode.
 void OnLoopAll(Runtime& rt) {
-  rt.SetText(kPlayer, kLoopCaption, "课程全部循环");
-  rt.SetControlInt(kPlayer, kLoopAll, ControlProp::Checked, 1);
-  rt.SetControlInt(kPlayer, kLoopThis, ControlProp::Visible, 1);
-  rt.SetControlInt(kPlayer, kLoopAll, ControlProp::Visible, 0);
+  rt.SetText(pw::kWindow, pw::标签1, "课程全部循环");
+  rt.SetControlInt(pw::kWindow, pw::单选框1, ControlProp::Checked, 1);
+  rt.SetControlInt(pw::kWindow, pw::单选框2, ControlProp::Visible, 1);
+  rt.SetControlInt(pw::kWindow, pw::单选框1, ControlProp::Visible, 0);
 }
 
 void OnLoopThis(Runtime& rt) {
-  rt.SetText(kPlayer, kLoopCaption, "循环本课程");
-  rt.SetControlInt(kPlayer, kLoopThis, ControlProp::Checked, 1);
-  rt.SetControlInt(kPlayer, kLoopAll, ControlProp::Visible, 1);
-  rt.SetControlInt(kPlayer, kLoopThis, ControlProp::Visible, 0);
+  rt.SetText(pw::kWindow, pw::标签1, "循环本课程");
+  rt.SetControlInt(pw::kWindow, pw::单选框2, ControlProp::Checked, 1);
+  rt.SetControlInt(pw::kWindow, pw::单选框1, ControlProp::Visible, 1);
+  rt.SetControlInt(pw::kWindow, pw::单选框2, ControlProp::Visible, 0);
 }
 
 }  // namespace park

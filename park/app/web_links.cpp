@@ -1,7 +1,11 @@
 #include "build_settings.h"
 #include "park/app/handlers.h"
+#include "park/forms/names.h"
 
 namespace park {
+
+namespace pw = names::player_window;
+namespace nw = names::no_lessons_window;
 
 void EnsureDesktopShortcut(Runtime& rt) {
   const std::string programFolder = rt.ProgramFolder();
@@ -11,11 +15,11 @@ void EnsureDesktopShortcut(Runtime& rt) {
   rt.CreateShortcut(rt.DesktopFolder() + "Mirako.lnk", programFolder + "\\Mirako.exe");
 }
 
-void OnPlayerLink(Runtime& rt) { rt.SetLinkAddress("PlayerWindow", "超级链接框1", settings::kProductSiteUrl); }
+void OnPlayerLink(Runtime& rt) { rt.SetLinkAddress(pw::kWindow, pw::超级链接框1, settings::kProductSiteUrl); }
 
 void OnNoLessonsLink(Runtime& rt) {
   // The definition holds no address: this press gives the click its address.
-  rt.SetLinkAddress("NoLessonsWindow", "超级链接框1", settings::kDownloadPageUrl);
+  rt.SetLinkAddress(nw::kWindow, nw::超级链接框1, settings::kDownloadPageUrl);
 }
 
 }  // namespace park

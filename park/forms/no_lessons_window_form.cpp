@@ -1,12 +1,15 @@
 #include "park/forms/forms.h"
+#include "park/forms/names.h"
 #include "park/forms/rows.h"
 
 namespace park::forms {
 
+namespace nw = names::no_lessons_window;
+
 const WindowDef& NoLessonsWindowDef() {
   static const WindowDef def = [] {
     WindowDef w;
-    w.name = "NoLessonsWindow";
+    w.name = nw::kWindow;
     w.rect = {50, 50, 562, 238};
     w.centred = true;
     w.borderStyle = 2;
@@ -22,7 +25,7 @@ const WindowDef& NoLessonsWindowDef() {
 
     // Every row lies on the window, is shown, takes no focus and keeps the default arrow.
     ControlDef notice;
-    notice.name = "标签2";
+    notice.name = nw::标签2;
     notice.kind = ControlKind::Label;
     notice.rect = {224, 8, 328, 64};
     notice.text = "提示：目前软件无课程！";
@@ -34,7 +37,7 @@ const WindowDef& NoLessonsWindowDef() {
 
     // No address here: its left-button-down handler sets the download page first.
     ControlDef link;
-    link.name = "超级链接框1";
+    link.name = nw::超级链接框1;
     link.kind = ControlKind::Hyperlink;
     link.cursor = "arrow";
     link.rect = {272, 160, 280, 48};
@@ -48,7 +51,7 @@ const WindowDef& NoLessonsWindowDef() {
 
     // Wider than the window: the window's edge clips it.
     ControlDef details;
-    details.name = "标签1";
+    details.name = nw::标签1;
     details.kind = ControlKind::Label;
     details.rect = {0, 104, 728, 56};
     details.text = std::string("课程文件较大请前往官网单独下载！") + "\r\n" + "（永久免费不定期更新-专为0-12岁儿童设计 ）";
@@ -62,7 +65,7 @@ const WindowDef& NoLessonsWindowDef() {
 
     // The 248 x 103 logo, unscaled: 12 pixels of each side fall outside the box.
     ControlDef logo;
-    logo.name = "图片框1";
+    logo.name = nw::图片框1;
     logo.kind = ControlKind::PictureBox;
     logo.rect = {0, 0, 224, 104};
     logo.picture = "main_logo.jpg";

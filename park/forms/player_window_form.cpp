@@ -1,13 +1,15 @@
 #include "build_settings.h"
 #include "park/forms/forms.h"
+#include "park/forms/names.h"
 #include "park/forms/rows.h"
 
 namespace park::forms {
 namespace {
 
+namespace pw = names::player_window;
+
 constexpr uint32_t kBarBack = 0xD8FFA2;
 constexpr uint32_t kBlue = 0x0000FF;
-constexpr const char* kBar = "分组框1";
 constexpr const char* kFamilyCursor = "family.cur";
 
 // A 40 x 40 (or larger) picture button of the control bar.
@@ -27,7 +29,7 @@ ControlDef PictureButton(const char* name, ControlKind kind, const char* parent,
 const WindowDef& PlayerWindowDef() {
   static const WindowDef def = [] {
     WindowDef w;
-    w.name = "PlayerWindow";
+    w.name = pw::kWindow;
     w.rect = {50, 50, 1000, 721};
     w.centred = false;
     w.borderStyle = 2;
@@ -47,7 +49,7 @@ const WindowDef& PlayerWindowDef() {
     };
 
     // Stacking order: the first row lies on top.
-    ControlDef link = Row("超级链接框1", ControlKind::Hyperlink, kBar, {328, 16, 384, 24});
+    ControlDef link = Row(pw::超级链接框1, ControlKind::Hyperlink, pw::分组框1, {328, 16, 384, 24});
     link.cursor = "arrow";
     link.text = "Mirako课程下载/软件更新》》";
     link.address = settings::kProductSiteUrl;
@@ -59,7 +61,7 @@ const WindowDef& PlayerWindowDef() {
     link.events = {{EventKind::LeftButtonDown, "OnPlayerLink", ""}};
     w.controls.push_back(link);
 
-    ControlDef loopCaption = Row("标签1", ControlKind::Label, kBar, {168, 8, 104, 40});
+    ControlDef loopCaption = Row(pw::标签1, ControlKind::Label, pw::分组框1, {168, 8, 104, 40});
     loopCaption.text = "选择循环类型";
     loopCaption.align = HAlign::Left;
     loopCaption.vcentre = true;
@@ -68,70 +70,70 @@ const WindowDef& PlayerWindowDef() {
     w.controls.push_back(loopCaption);
 
     // Shown only in full screen.
-    ControlDef showList = PictureButton("显示列表", ControlKind::Button, "", {656, 536, 40, 40}, "pl_showlist.jpg",
+    ControlDef showList = PictureButton(pw::显示列表, ControlKind::Button, "", {656, 536, 40, 40}, "pl_showlist.jpg",
                                         "按钮", "OnShowList");
     showList.visible = false;
     w.controls.push_back(showList);
 
-    ControlDef progress = Row("进度条1", ControlKind::ProgressBar, "", {0, 648, 800, 10});
+    ControlDef progress = Row(pw::进度条1, ControlKind::ProgressBar, "", {0, 648, 800, 10});
     progress.rangeMin = 0;
     progress.rangeMax = 99;
     progress.position = 0;
     w.controls.push_back(progress);
 
-    ControlDef timer = Row("时钟1", ControlKind::Timer, "", {0, 0, 0, 0});
+    ControlDef timer = Row(pw::时钟1, ControlKind::Timer, "", {0, 0, 0, 0});
     timer.period = 10;
     timer.events = {{EventKind::Tick, "OnProgressTimer", ""}};
     w.controls.push_back(timer);
 
     // The two loop toggles share one place; 单选框2 lies above 单选框1.
-    ControlDef loopThis = PictureButton("单选框2", ControlKind::RadioButton, kBar, {272, 8, 40, 40},
+    ControlDef loopThis = PictureButton(pw::单选框2, ControlKind::RadioButton, pw::分组框1, {272, 8, 40, 40},
                                         "pl_loop_this.jpg", "单课程循环", "OnLoopThis");
     loopThis.font = Font(16, 400);
     loopThis.cursor = kFamilyCursor;
     w.controls.push_back(loopThis);
 
-    ControlDef loopAll = PictureButton("单选框1", ControlKind::RadioButton, kBar, {272, 8, 40, 40}, "pl_loop_all.jpg",
-                                       "循环全部课程", "OnLoopAll");
+    ControlDef loopAll = PictureButton(pw::单选框1, ControlKind::RadioButton, pw::分组框1, {272, 8, 40, 40},
+                                       "pl_loop_all.jpg", "循环全部课程", "OnLoopAll");
     loopAll.font = Font(16, 400);
     loopAll.cursor = kFamilyCursor;
     w.controls.push_back(loopAll);
 
     // 停止 lies above 播放 at the same place.
     ControlDef stop =
-        PictureButton("停止", ControlKind::Button, kBar, {88, 8, 40, 40}, "pl_stop.jpg", "停止", "OnStop");
+        PictureButton(pw::停止, ControlKind::Button, pw::分组框1, {88, 8, 40, 40}, "pl_stop.jpg", "停止", "OnStop");
     stop.cursor = kFamilyCursor;
     w.controls.push_back(stop);
 
     ControlDef next =
-        PictureButton("下一个", ControlKind::Button, kBar, {128, 8, 40, 40}, "pl_next.jpg", "下一个", "OnNext");
+        PictureButton(pw::下一个, ControlKind::Button, pw::分组框1, {128, 8, 40, 40}, "pl_next.jpg", "下一个", "OnNext");
     next.cursor = kFamilyCursor;
     w.controls.push_back(next);
 
-    ControlDef previous = PictureButton("上一个", ControlKind::Button, kBar, {48, 8, 40, 40}, "pl_prev.jpg",
+    ControlDef previous = PictureButton(pw::上一个, ControlKind::Button, pw::分组框1, {48, 8, 40, 40}, "pl_prev.jpg",
                                         "上一个", "OnPrevious");
     previous.cursor = kFamilyCursor;
     w.controls.push_back(previous);
 
     // The 51 x 45 picture is larger than the button and centred on it.
-    ControlDef fullScreen = PictureButton("全屏", ControlKind::Button, kBar, {0, 8, 48, 40}, "pl_fullscreen.jpg",
+    ControlDef fullScreen = PictureButton(pw::全屏, ControlKind::Button, pw::分组框1, {0, 8, 48, 40}, "pl_fullscreen.jpg",
                                           "全屏", "ToggleFullScreen");
     fullScreen.cursor = kFamilyCursor;
     w.controls.push_back(fullScreen);
 
     ControlDef play =
-        PictureButton("播放", ControlKind::Button, kBar, {88, 8, 40, 40}, "pl_play.jpg", "播放", "OnPlay");
+        PictureButton(pw::播放, ControlKind::Button, pw::分组框1, {88, 8, 40, 40}, "pl_play.jpg", "播放", "OnPlay");
     play.cursor = kFamilyCursor;
     w.controls.push_back(play);
 
-    ControlDef bar = Row(kBar, ControlKind::GroupBox, "", {-8, 648, 752, 48});
+    ControlDef bar = Row(pw::分组框1, ControlKind::GroupBox, "", {-8, 648, 752, 48});
     bar.text = "";
     bar.textColor = kBlue;
     bar.backColor = kBarBack;
     bar.cursor = kFamilyCursor;
     w.controls.push_back(bar);
 
-    ControlDef playlist = Row("播放列表框", ControlKind::ListBox, "", {792, 64, 200, 640});
+    ControlDef playlist = Row(pw::播放列表框, ControlKind::ListBox, "", {792, 64, 200, 640});
     playlist.tabStop = true;
     playlist.font = Font(19, 400, "宋体");
     playlist.textColor = kBlue;
@@ -140,7 +142,7 @@ const WindowDef& PlayerWindowDef() {
     playlist.events = {{EventKind::ItemChosen, "OnPlaylistChoose", ""}};
     w.controls.push_back(playlist);
 
-    ControlDef movie = Row("Flash播放器1", ControlKind::Movie, "", {0, 0, 792, 648});
+    ControlDef movie = Row(pw::Flash播放器1, ControlKind::Movie, "", {0, 0, 792, 648});
     movie.tabStop = true;
     movie.cursor = kFamilyCursor;
     movie.events = {{EventKind::DoubleClick, "EnterFullScreen", ""}};

@@ -1,10 +1,13 @@
 #include "build_settings.h"
 #include "park/forms/forms.h"
+#include "park/forms/names.h"
 #include "park/forms/rows.h"
 
 namespace park::forms {
 
 namespace {
+
+namespace lw = names::rest_lock_window;
 
 ControlDef Label(const char* name, Rect rect, std::string text, FontDef font, uint32_t textColor) {
   ControlDef c;
@@ -38,7 +41,7 @@ ControlDef Button(const char* name, Rect rect, const char* caption, const char* 
 const WindowDef& RestLockWindowDef() {
   static const WindowDef def = [] {
     WindowDef w;
-    w.name = "RestLockWindow";
+    w.name = lw::kWindow;
     w.rect = {0, 0, 380, 250};
     w.centred = true;
     w.borderStyle = 0;
@@ -54,16 +57,16 @@ const WindowDef& RestLockWindowDef() {
     w.refuseUserClose = true;
     w.events = {{EventKind::Created, "OnLockCreated", ""}};
 
-    ControlDef title = Label("标签2", {120, 0, 240, 88}, "Mirako:宝贝已到您设置的学习时间了！！", Font(29, 700), 0x0000FF);
+    ControlDef title = Label(lw::标签2, {120, 0, 240, 88}, "Mirako:宝贝已到您设置的学习时间了！！", Font(29, 700), 0x0000FF);
     title.wordWrap = true;
     w.controls.push_back(title);
 
-    ControlDef time = Label("标签3", {136, 112, 216, 40}, "00:00:00", Font(48, 400), 0x000080);
+    ControlDef time = Label(lw::标签3, {136, 112, 216, 40}, "00:00:00", Font(48, 400), 0x000080);
     time.gradient = {0x8080FF, 0xFFFFFF, 0x5830E0};
     w.controls.push_back(time);
 
     ControlDef family;
-    family.name = "图片框1";
+    family.name = lw::图片框1;
     family.kind = ControlKind::PictureBox;
     family.rect = {0, 0, 104, 104};
     family.picture = "lock_family.ico";
@@ -71,14 +74,14 @@ const WindowDef& RestLockWindowDef() {
     family.dragsWindow = true;
     w.controls.push_back(family);
 
-    ControlDef hint = Label("标签1", {32, 168, 128, 32},
+    ControlDef hint = Label(lw::标签1, {32, 168, 128, 32},
                             std::string("请家长输入密码：\r\n默认：") + settings::kFactoryParentPassword, Font(16, 400),
                             0x000000);
     hint.wordWrap = true;
     w.controls.push_back(hint);
 
     ControlDef entry;
-    entry.name = "编辑框1";
+    entry.name = lw::编辑框1;
     entry.kind = ControlKind::EditBox;
     entry.rect = {168, 168, 200, 32};
     entry.textColor = 0x000000;
@@ -88,8 +91,8 @@ const WindowDef& RestLockWindowDef() {
     entry.tabStop = true;
     w.controls.push_back(entry);
 
-    w.controls.push_back(Button("按钮2", {144, 208, 136, 32}, "退出Mirako", "OnLockExit"));
-    w.controls.push_back(Button("按钮1", {288, 208, 80, 32}, "确认解除", "OnUnlock"));
+    w.controls.push_back(Button(lw::按钮2, {144, 208, 136, 32}, "退出Mirako", "OnLockExit"));
+    w.controls.push_back(Button(lw::按钮1, {288, 208, 80, 32}, "确认解除", "OnUnlock"));
     return w;
   }();
   return def;
