@@ -1,8 +1,12 @@
 // The parent panel's four handlers: messages, their order, what is written and emptied.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "park/app/handlers.h"
 #include "park/app/parent_password.h"
@@ -146,6 +150,42 @@ TEST_F(PanelCase, FailedWritesAreReportedAndChangeNothing) {
   EXPECT_EQ(MainText("编辑框1"), park::settings::kFactoryParentPassword);
   EXPECT_EQ(MainText("编辑框2"), "new");
   EXPECT_TRUE(PanelShown());
+}
+
+// The fne folder on a small file system with neither a free inode nor a free block.
+class FullDiskCase : public PanelCase {
+ protected:
+  void SetUp() override {
+    PanelCase::SetUp();
+    if (::mount("tmpfs", HostPath("fne").c_str(), "tmpfs", 0, "size=64k,nr_inodes=3") != 0)
+      GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount(HostPath("fne").c_str());
+    PanelCase::TearDown();
+  }
+  // Takes the last inode and every free block.
+  void FillDisk() const {
+    std::ofstream filler(HostPath("fne/filler"), std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) filler.flush();
+  }
+  bool mounted_ = false;
+};
+
+TEST_F(FullDiskCase, PasswordChangeOnAFullDiskKeepsEveryByte) {
+  // A file that a longer password value pushes into a second block, the password last.
+  WriteIni("[屏保设置]\r\n保护时长=5\r\n;" + std::string(4000, 'x') + "\r\n[家长密码]\r\n密码=580317\r\n");
+  FillDisk();
+  const std::string before = IniBytes();
+  Type("编辑框2", "new");
+
+  park::OnChangePassword(rt());
+
+  EXPECT_EQ(MessageTexts(), Texts{kPasswordFailed});
+  EXPECT_EQ(IniBytes(), before);
+  EXPECT_FALSE(park::ParentPasswordMatches(rt(), ""));
 }
 
 TEST_F(PanelCase, MissingFneFolderIsNeverCreated) {
