@@ -30,6 +30,8 @@ for arch in win64 win32; do
   reefview=$(find "$bin" -name reefview.exe -print -quit)
   if [[ -n $reefview ]]; then cp "$reefview" "$out/fne/"; else echo "build: warning: no reefview.exe in $bin" >&2; fi
   [[ -d $content/fne ]] && cp -r "$content/fne/." "$out/fne/"
+  # The settings file is made by the build, from the factory password and iteration count.
+  cp "$bin/fne/peizi.ini" "$out/fne/"
   [[ -d $content/tulex ]] && cp -r "$content/tulex/." "$out/tulex/"
 done
 echo "build: ${DIST_DIR:-dist}/win64 and ${DIST_DIR:-dist}/win32 assembled"

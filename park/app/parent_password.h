@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "build_settings.h"
 #include "park/runtime/runtime.h"
 
 namespace park {
-constexpr uint32_t kPasswordIterations = 600000;
+constexpr uint32_t kPasswordIterations = settings::kPasswordIterations;
 bool ParentPasswordMatches(Runtime& rt, const std::string& entry);
 // False when the password could not be written.
 bool StoreParentPassword(Runtime& rt, const std::string& password);

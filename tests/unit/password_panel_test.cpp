@@ -120,7 +120,7 @@ TEST_F(PanelCase, ChangeAwayAndBackToTheFactoryPassword) {
   park::OnChangePassword(rt());
   EXPECT_EQ(StepsFromFirstMessage(),
             (Texts{"MessageBox 密码修改成功！", "SetText MainWindow 编辑框2 ", "SetText MainWindow 编辑框1 "}));
-  EXPECT_EQ(StoredPassword().rfind("pbkdf2-sha256$600000$", 0), 0u);
+  EXPECT_EQ(StoredPassword().rfind("pbkdf2-sha256$" + std::to_string(park::kPasswordIterations) + "$", 0), 0u);
   EXPECT_EQ(StoredPeriod(), "7");
   EXPECT_EQ(MainText("时间编辑框1"), "7");
   EXPECT_TRUE(PanelShown());
