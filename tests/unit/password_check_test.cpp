@@ -127,7 +127,7 @@ TEST_F(ParkCase, StoredPasswordIsHashedWithNewSaltAndKeepsTheRestOfTheFile) {
   const std::string tail = "\r\n[其他]\r\nx=宝贝\r\n";
   WriteIni(head + "580317" + tail);
 
-  ASSERT_TRUE(park::StoreParentPassword(rt(), "新 Pass"));
+  ASSERT_EQ(park::StoreParentPassword(rt(), "新 Pass"), park::StoreResult::Stored);
   const std::string first = StoredPassword();
   EXPECT_EQ(IniBytes(), park_test::Gbk(head) + first + park_test::Gbk(tail));
   const std::string prefix = "pbkdf2-sha256$" + std::to_string(park::settings::kPasswordIterations) + "$";
@@ -144,7 +144,7 @@ TEST_F(ParkCase, StoredPasswordIsHashedWithNewSaltAndKeepsTheRestOfTheFile) {
   EXPECT_FALSE(park::ParentPasswordMatches(rt(), "580317"));
 
   // Same password again: a new salt, so a new value.
-  ASSERT_TRUE(park::StoreParentPassword(rt(), "新 Pass"));
+  ASSERT_EQ(park::StoreParentPassword(rt(), "新 Pass"), park::StoreResult::Stored);
   EXPECT_NE(StoredPassword().substr(prefix.size(), 32), first.substr(prefix.size(), 32));
 }
 
@@ -165,11 +165,11 @@ TEST_F(ParkCase, TextGbkCannotHoldCollidesWithNoOtherPassword) {
 TEST_F(ParkCase, StoreFailsWithoutFolderOrWhenTheWriteFails) {
   rt().FailWritesTo(IniPath());
   WriteIni("[家长密码]\r\n密码=580317\r\n");
-  EXPECT_FALSE(park::StoreParentPassword(rt(), "abc"));
+  EXPECT_EQ(park::StoreParentPassword(rt(), "abc"), park::StoreResult::WriteFailed);
   EXPECT_EQ(StoredPassword(), "580317");
 
   std::filesystem::remove_all(HostPath("fne"));
-  EXPECT_FALSE(park::StoreParentPassword(rt(), "abc"));
+  EXPECT_EQ(park::StoreParentPassword(rt(), "abc"), park::StoreResult::WriteFailed);
   EXPECT_FALSE(std::filesystem::exists(HostPath("fne")));  // the program never creates it
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/crypto.h"
 #include "park/app/handlers.h"
 #include "park/app/parent_password.h"
 #include "settings_test_support.h"
@@ -150,6 +151,31 @@ TEST_F(PanelCase, FailedWritesAreReportedAndChangeNothing) {
   EXPECT_EQ(MainText("编辑框1"), park::settings::kFactoryParentPassword);
   EXPECT_EQ(MainText("编辑框2"), "new");
   EXPECT_TRUE(PanelShown());
+}
+
+bool Refuse(uint8_t*, size_t) { return false; }
+bool RefuseDerive(const uint8_t*, size_t, const uint8_t*, size_t, uint32_t, uint8_t*, size_t) { return false; }
+
+TEST_F(PanelCase, FailedRandomSourceOrDerivationWritesNothingAndSaysTryAgain) {
+  const park::PasswordCrypto failing[] = {
+      {Refuse, mirako::Pbkdf2HmacSha256},
+      {mirako::SecureRandomBytes, RefuseDerive},
+  };
+  WriteIni("[家长密码]\r\n密码=580317\r\n");
+  const std::string before = IniBytes();
+  Type("编辑框2", "new");
+  for (const auto& crypto : failing) {
+    park::UsePasswordCrypto(&crypto);
+    rt().ClearLog();
+    park::OnChangePassword(rt());
+    park::UsePasswordCrypto(nullptr);
+    EXPECT_EQ(MessageTexts().back(), "密码保存失败，请稍后重试！");
+    EXPECT_TRUE(LogWith("WriteFileAtomic").empty());
+  }
+  EXPECT_EQ(MessageTexts().size(), 2u);
+  EXPECT_EQ(IniBytes(), before);
+  EXPECT_EQ(MainText("编辑框1"), park::settings::kFactoryParentPassword);
+  EXPECT_EQ(MainText("编辑框2"), "new");
 }
 
 // The fne folder on a small file system with neither a free inode nor a free block.
