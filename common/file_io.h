@@ -14,10 +14,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit =
 enum class WriteResult { Ok, Failed };
 
 // Replaces the file's content safely: the bytes go to a temporary file in the same folder,
-// which is flushed to disk and then put in place of the old file in one step. When the
-// folder does not let us create a file, the old file is overwritten in place (flushed), the
-// best that is left. Never creates folders. Tells the caller whether the new content is
-// on disk.
+// which is flushed to disk and then put in place of the old file in one step. Only when the
+// folder takes no new file is the file overwritten in place, and then only once the disk has
+// given the room for the new content. A failed write leaves every byte of the old file.
+// Never creates folders. Tells the caller whether the new content is on disk.
 WriteResult WriteFileAtomic(const std::string& path, const std::string& bytes);
 
 // Names (without folder) of the regular files matching a pattern "folder\*.ext" in the

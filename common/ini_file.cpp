@@ -1,7 +1,5 @@
 #include "common/ini_file.h"
 
-#include <vector>
-
 namespace mirako {
 namespace {
 
@@ -10,19 +8,22 @@ struct Line {
   size_t next;        // start of the following line
 };
 
-std::vector<Line> SplitLines(const std::string& f, size_t from) {
-  std::vector<Line> lines;
-  size_t i = from, n = f.size();
-  while (i < n) {
-    size_t j = i;
-    while (j < n && f[j] != '\n' && f[j] != '\r') ++j;
-    size_t next = j;
-    if (next < n && f[next] == '\r') ++next;
-    if (next < n && f[next] == '\n' && (next == j || f[next - 1] == '\r')) ++next;
-    lines.push_back({i, j, next});
-    i = next;
-  }
-  return lines;
+// The line that starts at `i`; a line ends in LF, CR LF or a lone CR.
+Line LineAt(const std::string& f, size_t i) {
+  const size_t n = f.size();
+  size_t j = i;
+  while (j < n && f[j] != '\n' && f[j] != '\r') ++j;
+  size_t next = j;
+  if (next < n && f[next] == '\r') ++next;
+  if (next < n && f[next] == '\n' && (next == j || f[next - 1] == '\r')) ++next;
+  return {i, j, next};
+}
+
+// Position of `c` within [b, e), or e. Searches stop at the line's end so that reading
+// stays linear in the file's size.
+size_t FindIn(const std::string& f, char c, size_t b, size_t e) {
+  while (b < e && f[b] != c) ++b;
+  return b;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -53,8 +54,8 @@ bool SectionName(const std::string& f, const Line& l, size_t& b, size_t& e) {
   size_t s = l.begin, t = l.end;
   Trim(f, s, t);
   if (s >= t || f[s] != '[') return false;
-  size_t close = f.find(']', s + 1);
-  if (close == std::string::npos || close >= t) return false;
+  const size_t close = FindIn(f, ']', s + 1, t);
+  if (close >= t) return false;
   b = s + 1;
   e = close;
   Trim(f, b, e);
@@ -69,41 +70,38 @@ bool IsComment(const std::string& f, const Line& l) {
 
 struct Found {
   bool section = false;
-  size_t sectionIndex = 0;     // line index of the header
-  size_t lastEntry = 0;        // last non-blank line of the section (the header when empty)
+  Line lastEntry{};  // last non-blank line of the section (the header when empty)
   bool key = false;
-  size_t keyIndex = 0;
   size_t valueBegin = 0, valueEnd = 0;  // trimmed value range
 };
 
-Found Locate(const std::string& f, const std::vector<Line>& lines, const std::string& section,
-             const std::string& key) {
+Found Locate(const std::string& f, const std::string& section, const std::string& key) {
   Found r;
   bool inside = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Line& l = lines[i];
+  for (size_t i = BodyStart(f); i < f.size();) {
+    const Line l = LineAt(f, i);
+    i = l.next;
     size_t b, e;
     if (SectionName(f, l, b, e)) {
       if (inside) break;  // the first matching section is the one that counts
       if (NameEquals(f, b, e, section)) {
         inside = true;
         r.section = true;
-        r.sectionIndex = r.lastEntry = i;
+        r.lastEntry = l;
       }
       continue;
     }
     if (!inside) continue;
     size_t s = l.begin, t = l.end;
     Trim(f, s, t);
-    if (s < t) r.lastEntry = i;
+    if (s < t) r.lastEntry = l;
     if (r.key || IsComment(f, l)) continue;
-    size_t eq = f.find('=', l.begin);
-    if (eq == std::string::npos || eq >= l.end) continue;
+    const size_t eq = FindIn(f, '=', l.begin, l.end);
+    if (eq >= l.end) continue;
     size_t kb = l.begin, ke = eq;
     Trim(f, kb, ke);
     if (!NameEquals(f, kb, ke, key)) continue;
     r.key = true;
-    r.keyIndex = i;
     r.valueBegin = eq + 1;
     r.valueEnd = l.end;
     Trim(f, r.valueBegin, r.valueEnd);
@@ -122,16 +120,14 @@ std::string LineEnd(const std::string& f) {
 }  // namespace
 
 std::string IniGet(const std::string& file, const std::string& section, const std::string& key) {
-  auto lines = SplitLines(file, BodyStart(file));
-  Found r = Locate(file, lines, section, key);
+  const Found r = Locate(file, section, key);
   if (!r.key) return "";
   return file.substr(r.valueBegin, r.valueEnd - r.valueBegin);
 }
 
 std::string IniSet(const std::string& file, const std::string& section, const std::string& key,
                    const std::string& value) {
-  auto lines = SplitLines(file, BodyStart(file));
-  Found r = Locate(file, lines, section, key);
+  const Found r = Locate(file, section, key);
   const std::string eol = LineEnd(file);
   if (r.key) {
     // Only the value's bytes change; blanks around it and the line end stay as they were.
@@ -139,7 +135,7 @@ std::string IniSet(const std::string& file, const std::string& section, const st
   }
   std::string entry = key + "=" + value;
   if (r.section) {
-    const Line& last = lines[r.lastEntry];
+    const Line& last = r.lastEntry;
     std::string out = file.substr(0, last.end) + eol + entry;
     // The last entry may have been the file's final line without a line end.
     if (last.next == last.end) return out + eol;

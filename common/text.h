@@ -16,9 +16,8 @@ std::string GbkToUtf8(const std::string& gbk);
 // Joining program-folder paths: plain concatenation, as the park's paths are built.
 inline std::string JoinPath(const std::string& a, const std::string& b) { return a + b; }
 
-#ifdef _WIN32
+// UTF-8 <-> UTF-16 for Win32 calls; defined in the Windows builds only.
 std::wstring Utf8ToWide(const std::string& utf8);
 std::string WideToUtf8(const std::wstring& wide);
-#endif
 
 }  // namespace mirako

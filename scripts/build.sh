@@ -34,6 +34,8 @@ for arch in win64 win32; do
   fi
   cp "$reefview" "$out/fne/"
   [[ -d $content/fne ]] && cp -r "$content/fne/." "$out/fne/"
+  # The settings file is made by the build, from the factory password and iteration count.
+  cp "$bin/fne/peizi.ini" "$out/fne/"
   [[ -d $content/tulex ]] && cp -r "$content/tulex/." "$out/tulex/"
 done
 echo "build: ${DIST_DIR:-dist}/win64 and ${DIST_DIR:-dist}/win32 assembled"

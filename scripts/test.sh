@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs, builds, runs the native unit tests (ctest), every end-to-end test under Wine one after
-# another, and the import check of the Windows programs. Ends with "N passed, N failed".
+# Installs, builds, runs the native unit tests (ctest), the tests of common/'s Win32 halves and
+# every end-to-end test under Wine one after another, and the import check of the Windows programs. Ends with "N passed, N failed".
 # Usage: scripts/test.sh [--no-build]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,6 +24,40 @@ if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
   passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
 else
   echo "not ok - ctest ran no test"
+  failed=$((failed + 1))
+fi
+
+# --- tests of common/'s Win32 halves, one GoogleTest program under Wine, in a prefix of its own ----
+echo "== unit tests under Wine"
+win_tests=build/${BUILD_TAG:-}win64/tests/unit_win/common_win_tests.exe
+if [[ -f $win_tests ]]; then
+  wine_home=$(mktemp -d /tmp/mirako-unit-win.XXXXXX)
+  (
+    export HOME=$wine_home WINEPREFIX=$wine_home/prefix WINEARCH=win64 WINEDEBUG=-all LC_ALL=zh_CN.UTF-8 \
+      WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv=d"
+    timeout -k 30 300 /usr/lib/wine/wine64 "$win_tests"
+    rc=$?
+    /usr/lib/wine/wineserver64 -k 2>/dev/null
+    /usr/lib/wine/wineserver64 -w 2>/dev/null
+    exit $rc
+  ) 2>&1 | tr -d '\r' >"$artifacts/unit_win.log"
+  rc=${PIPESTATUS[0]}
+  rm -rf "$wine_home"
+  cat "$artifacts/unit_win.log"
+  ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$artifacts/unit_win.log" | tail -1)
+  bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below:.*/\1/p' "$artifacts/unit_win.log" | tail -1)
+  ok=${ok:-0} bad=${bad:-0}
+  if ((rc != 0 && bad == 0)); then
+    echo "not ok - unit tests under Wine ended with exit code $rc"
+    bad=1
+  elif ((ok + bad == 0)); then
+    echo "not ok - unit tests under Wine ran no test"
+    bad=1
+  fi
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+else
+  echo "not ok - unit tests under Wine: $win_tests missing"
   failed=$((failed + 1))
 fi
 

@@ -32,7 +32,7 @@ int main() {
   if (!mkdtemp(templ.data())) return 1;
   std::filesystem::create_directories(std::filesystem::path(templ) / "fne");
   park::HeadlessRuntime rt(templ);
-  if (!park::StoreParentPassword(rt, kPassword)) return 1;
+  if (park::StoreParentPassword(rt, kPassword) != park::StoreResult::Stored) return 1;
 
   // "pbkdf2-sha256$600000$<salt>$<digest>" from the settings file.
   const std::string file = rt.ReadFile(templ + "\\fne\\peizi.ini").value_or("");

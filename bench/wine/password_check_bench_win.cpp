@@ -76,7 +76,7 @@ std::vector<unsigned char> FromHex(const std::string& hex) {
 
 int wmain() {
   MemoryRuntime rt;
-  if (!park::StoreParentPassword(rt, kPassword)) return 1;
+  if (park::StoreParentPassword(rt, kPassword) != park::StoreResult::Stored) return 1;
   const std::string file = rt.files["C:\\bench\\fne\\peizi.ini"];
   const size_t at = file.find("pbkdf2-sha256$");
   if (at == std::string::npos) return 1;

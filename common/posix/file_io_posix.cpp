@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "common/file_io.h"
+#include "common/file_layer.h"
 
 namespace mirako {
 namespace {
@@ -29,6 +30,78 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+class PosixFile : public LayerFile {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool ReadAll(std::string& out) override {
+    out.clear();
+    if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      out.append(buf, static_cast<size_t>(n));
+    }
+  }
+  bool WriteFromStart(const std::string& bytes) override {
+    return ::lseek(fd_, 0, SEEK_SET) == 0 && WriteAll(fd_, bytes);
+  }
+  bool Reserve(uint64_t size) override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    const uint64_t now = static_cast<uint64_t>(st.st_size);
+    // Growing with ftruncate would leave a hole that a full disk cannot fill later.
+    return size <= now || ::posix_fallocate(fd_, static_cast<off_t>(now), static_cast<off_t>(size - now)) == 0;
+  }
+  bool SetLength(uint64_t size) override { return ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+  bool Flush() override { return ::fsync(fd_) == 0; }
+  bool Close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFiles : public FileLayer {
+ public:
+  bool IsFolder(const std::string& path) override {
+    struct stat st {};
+    return ::stat(HostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  std::unique_ptr<LayerFile> CreateTemporary(const std::string& beside, std::string& path) override {
+    std::string tmp = HostPath(beside) + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return nullptr;
+    path = tmp;
+    return std::make_unique<PosixFile>(fd);
+  }
+  std::unique_ptr<LayerFile> OpenExisting(const std::string& path) override {
+    const int fd = ::open(HostPath(path).c_str(), O_RDWR);
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixFile>(fd);
+  }
+  bool Replace(const std::string& from, const std::string& to) override {
+    const std::string target = HostPath(to);
+    if (::rename(HostPath(from).c_str(), target.c_str()) != 0) return false;
+    const int dfd = ::open(HostPath(FolderOf(target)).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+    return true;
+  }
+  void Remove(const std::string& path) override { ::unlink(HostPath(path).c_str()); }
+};
+
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool WildMatch(const char* p, const char* s) {
@@ -40,6 +113,11 @@ bool WildMatch(const char* p, const char* s) {
 }
 
 }  // namespace
+
+FileLayer& SystemFiles() {
+  static PosixFiles files;
+  return files;
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit) {
   FILE* f = std::fopen(HostPath(path).c_str(), "rb");
@@ -53,37 +131,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit) 
   if (failed) return std::nullopt;
   if (out.size() > limit) out.resize(limit);
   return out;
-}
-
-WriteResult WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  std::string target = HostPath(path);
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return WriteResult::Failed;
-
-  std::string tmp = target + ".tmp-XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd >= 0) {
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) {
-      int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-      if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-      }
-      return WriteResult::Ok;
-    }
-    ::unlink(tmp.c_str());
-    return WriteResult::Failed;
-  }
-  // No file can be created in the folder: overwrite in place, the best that is left.
-  fd = ::open(target.c_str(), O_WRONLY | O_TRUNC);
-  if (fd < 0) return WriteResult::Failed;
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  return ok ? WriteResult::Ok : WriteResult::Failed;
 }
 
 struct FileSearch::State {

@@ -1,7 +1,7 @@
 // File helpers on Windows, through the wide API.
 #include <windows.h>
 
-#include "common/file_io.h"
+#include "common/file_layer.h"
 #include "common/text.h"
 
 namespace mirako {
@@ -18,15 +18,113 @@ bool WriteAll(HANDLE h, const std::string& bytes) {
   return true;
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-  size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? L"." : path.substr(0, slash);
+// The wide API takes a path of MAX_PATH characters or more only in the \\?\ form, which
+// must be absolute and holds no '/'.
+std::wstring WidePath(const std::string& path) {
+  std::wstring w = Utf8ToWide(path);
+  if (w.size() < MAX_PATH || w.rfind(L"\\\\?\\", 0) == 0) return w;
+  for (wchar_t& c : w)
+    if (c == L'/') c = L'\\';
+  const DWORD n = ::GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return w;
+  std::wstring full(n, L'\0');
+  full.resize(::GetFullPathNameW(w.c_str(), n, full.data(), nullptr));
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
+
+bool SetLengthOf(HANDLE h, uint64_t size) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  return ::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
+}
+
+class Win32File : public LayerFile {
+ public:
+  explicit Win32File(HANDLE h) : h_(h) {}
+  ~Win32File() override {
+    if (h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
+  }
+
+  bool ReadAll(std::string& out) override {
+    out.clear();
+    if (!Rewind()) return false;
+    char buf[65536];
+    for (;;) {
+      DWORD n = 0;
+      if (!::ReadFile(h_, buf, sizeof buf, &n, nullptr)) return false;
+      if (n == 0) return true;
+      out.append(buf, n);
+    }
+  }
+  bool WriteFromStart(const std::string& bytes) override { return Rewind() && WriteAll(h_, bytes); }
+  // Setting the end of file allocates the room: a full disk refuses it here.
+  bool Reserve(uint64_t size) override {
+    LARGE_INTEGER now;
+    if (!::GetFileSizeEx(h_, &now)) return false;
+    return size <= static_cast<uint64_t>(now.QuadPart) || SetLengthOf(h_, size);
+  }
+  bool SetLength(uint64_t size) override { return SetLengthOf(h_, size); }
+  bool Flush() override { return ::FlushFileBuffers(h_) != 0; }
+  bool Close() override {
+    HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return ::CloseHandle(h) != 0;
+  }
+
+ private:
+  bool Rewind() {
+    LARGE_INTEGER zero{};
+    return ::SetFilePointerEx(h_, zero, nullptr, FILE_BEGIN) != 0;
+  }
+  HANDLE h_;
+};
+
+std::unique_ptr<LayerFile> Open(const std::string& path, DWORD disposition) {
+  HANDLE h = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32File>(h);
+}
+
+class Win32Files : public FileLayer {
+ public:
+  bool IsFolder(const std::string& path) override {
+    const DWORD attrs = ::GetFileAttributesW(WidePath(path).c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  std::unique_ptr<LayerFile> CreateTemporary(const std::string& beside, std::string& path) override {
+    static const char kDigits[] = "0123456789abcdef";
+    DWORD seed = ::GetTickCount() ^ (::GetCurrentProcessId() << 16);
+    for (int attempt = 0; attempt < 16; ++attempt, seed = seed * 1103515245u + 12345u) {
+      std::string name = beside + ".tmp-";
+      for (int shift = 28; shift >= 0; shift -= 4) name += kDigits[(seed >> shift) & 15];
+      if (auto file = Open(name, CREATE_NEW)) {
+        path = name;
+        return file;
+      }
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return nullptr;
+    }
+    return nullptr;
+  }
+  std::unique_ptr<LayerFile> OpenExisting(const std::string& path) override { return Open(path, OPEN_EXISTING); }
+  bool Replace(const std::string& from, const std::string& to) override {
+    return ::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+  void Remove(const std::string& path) override { ::DeleteFileW(WidePath(path).c_str()); }
+};
 
 }  // namespace
 
+FileLayer& SystemFiles() {
+  static Win32Files files;
+  return files;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit) {
-  HANDLE h = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE h = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string out;
@@ -47,33 +145,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit) 
   return out;
 }
 
-WriteResult WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  std::wstring target = Utf8ToWide(path);
-  std::wstring folder = FolderOf(target);
-  DWORD attrs = ::GetFileAttributesW(folder.c_str());
-  if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)) return WriteResult::Failed;
-
-  wchar_t tmp[MAX_PATH + 16];
-  if (folder.size() < MAX_PATH - 14 && ::GetTempFileNameW(folder.c_str(), L"pzi", 0, tmp) != 0) {
-    HANDLE h = ::CreateFileW(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      bool ok = WriteAll(h, bytes) && ::FlushFileBuffers(h);
-      ok = ::CloseHandle(h) && ok;
-      if (ok && ::MoveFileExW(tmp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return WriteResult::Ok;
-    }
-    ::DeleteFileW(tmp);
-    if (h != INVALID_HANDLE_VALUE) return WriteResult::Failed;
-  }
-  // No file can be created in the folder: overwrite in place, the best that is left.
-  HANDLE h = ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-  if (h == INVALID_HANDLE_VALUE) return WriteResult::Failed;
-  bool ok = WriteAll(h, bytes) && ::FlushFileBuffers(h);
-  ok = ::CloseHandle(h) && ok;
-  return ok ? WriteResult::Ok : WriteResult::Failed;
-}
-
 struct FileSearch::State {
   HANDLE find = INVALID_HANDLE_VALUE;
   bool first = true;
@@ -81,7 +152,7 @@ struct FileSearch::State {
 };
 
 FileSearch::FileSearch(const std::string& pattern) : state_(new State) {
-  state_->find = ::FindFirstFileW(Utf8ToWide(pattern).c_str(), &state_->data);
+  state_->find = ::FindFirstFileW(WidePath(pattern).c_str(), &state_->data);
 }
 
 FileSearch::~FileSearch() {
@@ -99,7 +170,7 @@ std::string FileSearch::Next() {
 }
 
 bool FileExists(const std::string& path) {
-  return ::GetFileAttributesW(Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace mirako

@@ -57,9 +57,16 @@ void OnChangePassword(Runtime& rt) {
     rt.ShowMessage("请输入要修改的密码！", "");
     return;
   }
-  if (!StoreParentPassword(rt, newPassword)) {
-    rt.ShowMessage("密码保存失败，请检查Mirako安装文件夹是否可以写入！", "");
-    return;
+  switch (StoreParentPassword(rt, newPassword)) {
+    case StoreResult::Stored:
+      break;
+    case StoreResult::CryptoFailed:
+      // Nothing was written: the folder is not to blame, and a later try may succeed.
+      rt.ShowMessage("密码保存失败，请稍后重试！", "");
+      return;
+    case StoreResult::WriteFailed:
+      rt.ShowMessage("密码保存失败，请检查Mirako安装文件夹是否可以写入！", "");
+      return;
   }
   rt.ShowMessage("密码修改成功！", "");
   EmptyPasswordBoxes(rt);

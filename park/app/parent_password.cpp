@@ -19,6 +19,9 @@ constexpr size_t kDigestBytes = 32;
 // A damaged file must not be able to freeze the program in one derivation.
 constexpr uint32_t kMaxIterations = 10000000;
 
+const PasswordCrypto kSystemCrypto{mirako::SecureRandomBytes, mirako::Pbkdf2HmacSha256};
+const PasswordCrypto* activeCrypto = &kSystemCrypto;
+
 struct HashedValue {
   uint32_t iterations = 0;
   std::vector<uint8_t> salt, digest;
@@ -99,11 +102,13 @@ std::string HashInput(const std::string& password) {
 bool Derive(Runtime& rt, const std::string& input, const uint8_t* salt, uint32_t iterations,
             uint8_t (&digest)[kDigestBytes]) {
   BusyScope busy(rt);
-  return mirako::Pbkdf2HmacSha256(reinterpret_cast<const uint8_t*>(input.data()), input.size(), salt,
-                                  kSaltBytes, iterations, digest, kDigestBytes);
+  return activeCrypto->derive(reinterpret_cast<const uint8_t*>(input.data()), input.size(), salt,
+                        kSaltBytes, iterations, digest, kDigestBytes);
 }
 
 }  // namespace
+
+void UsePasswordCrypto(const PasswordCrypto* replacement) { activeCrypto = replacement ? replacement : &kSystemCrypto; }
 
 bool ParentPasswordMatches(Runtime& rt, const std::string& entry) {
   const std::string stored = ReadSettingRaw(rt, kSection, kKey);
@@ -124,14 +129,14 @@ bool ParentPasswordMatches(Runtime& rt, const std::string& entry) {
                                    reinterpret_cast<const uint8_t*>(stored.data()), gbk.size());
 }
 
-bool StoreParentPassword(Runtime& rt, const std::string& password) {
+StoreResult StoreParentPassword(Runtime& rt, const std::string& password) {
   uint8_t salt[kSaltBytes];
-  if (!mirako::SecureRandomBytes(salt, kSaltBytes)) return false;
+  if (!activeCrypto->randomBytes(salt, kSaltBytes)) return StoreResult::CryptoFailed;
   uint8_t digest[kDigestBytes];
-  if (!Derive(rt, HashInput(password), salt, kPasswordIterations, digest)) return false;
+  if (!Derive(rt, HashInput(password), salt, kPasswordIterations, digest)) return StoreResult::CryptoFailed;
   const std::string value = std::string(kMarker) + "$" + std::to_string(kPasswordIterations) + "$" +
                             ToHex(salt, kSaltBytes) + "$" + ToHex(digest, kDigestBytes);
-  return WriteSetting(rt, kSection, kKey, value);
+  return WriteSetting(rt, kSection, kKey, value) ? StoreResult::Stored : StoreResult::WriteFailed;
 }
 
 }  // namespace park

@@ -2,14 +2,15 @@
 """Writes fne/peizi.ini as installed: the factory parent password in the hashed form and an
 empty eye-rest period (no eye-rest lock until a parent sets one). GBK, CR LF line ends.
 
-The salt is new at every run, as the program makes a new one at every password change.
+The build runs it with the build settings (the factory password and the iteration count), so
+that the installed file always matches what the program shows and checks. The salt is new at
+every run, as the program makes a new one at every password change.
+
+Usage: make_settings_ini.py --password TEXT --iterations N OUTPUT
 """
+import argparse
 import hashlib
 import os
-import sys
-
-FACTORY_PASSWORD = "580317"
-ITERATIONS = 600000
 
 
 def hashed_form(password: str, iterations: int) -> str:
@@ -19,16 +20,24 @@ def hashed_form(password: str, iterations: int) -> str:
 
 
 def main() -> None:
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "content", "fne", "peizi.ini")
+    parser = argparse.ArgumentParser(description="Writes the installed settings file.")
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--iterations", required=True, type=int)
+    parser.add_argument("output")
+    args = parser.parse_args()
+    if args.iterations < 1:
+        parser.error("the iteration count must be positive")
     lines = [
         "[家长密码]",
-        "密码=" + hashed_form(FACTORY_PASSWORD, ITERATIONS),
+        "密码=" + hashed_form(args.password, args.iterations),
         "[屏保设置]",
         "保护时长=",
     ]
-    with open(out, "wb") as f:
+    # Written beside and renamed, so that an interrupted build leaves no half file behind.
+    part = args.output + ".part"
+    with open(part, "wb") as f:
         f.write(("\r\n".join(lines) + "\r\n").encode("gbk"))
+    os.replace(part, args.output)
 
 
 if __name__ == "__main__":

@@ -4,9 +4,10 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin eye_rest_lock
 
-# The shipped settings file (GBK, CR LF, factory password hashed) with a one-minute period.
+# The installed settings file as the build made it (GBK, CR LF, factory password hashed) with a
+# one-minute period.
 set_period() {
-  iconv -f GBK -t UTF-8 "$E2E_ROOT/park/assets/content/fne/peizi.ini" | tr -d '\r' |
+  iconv -f GBK -t UTF-8 "$E2E_DIST/fne/peizi.ini" | tr -d '\r' |
     sed 's/^保护时长=.*/保护时长=1/' | sed 's/$/\r/' | iconv -f UTF-8 -t GBK >"$PROG/fne/peizi.ini"
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/crypto.h"
+#include "common/file_io.h"
 #include "park/app/parent_password.h"
 #include "settings_test_support.h"
 
@@ -126,12 +127,14 @@ TEST_F(ParkCase, StoredPasswordIsHashedWithNewSaltAndKeepsTheRestOfTheFile) {
   const std::string tail = "\r\n[其他]\r\nx=宝贝\r\n";
   WriteIni(head + "580317" + tail);
 
-  ASSERT_TRUE(park::StoreParentPassword(rt(), "新 Pass"));
+  ASSERT_EQ(park::StoreParentPassword(rt(), "新 Pass"), park::StoreResult::Stored);
   const std::string first = StoredPassword();
   EXPECT_EQ(IniBytes(), park_test::Gbk(head) + first + park_test::Gbk(tail));
-  ASSERT_EQ(first.size(), std::string("pbkdf2-sha256$600000$").size() + 32 + 1 + 64);
-  EXPECT_EQ(first.rfind("pbkdf2-sha256$600000$", 0), 0u) << first;
-  EXPECT_EQ(first.find_first_not_of("0123456789abcdef", 21), 53u) << first;  // only the '$' before the digest
+  const std::string prefix = "pbkdf2-sha256$" + std::to_string(park::settings::kPasswordIterations) + "$";
+  ASSERT_EQ(first.size(), prefix.size() + 32 + 1 + 64);
+  EXPECT_EQ(first.rfind(prefix, 0), 0u) << first;
+  // Only the '$' before the digest.
+  EXPECT_EQ(first.find_first_not_of("0123456789abcdef", prefix.size()), prefix.size() + 32) << first;
   // The derivation runs with the wait cursor up.
   const auto& log = rt().Log();
   ASSERT_FALSE(log.empty());
@@ -141,8 +144,8 @@ TEST_F(ParkCase, StoredPasswordIsHashedWithNewSaltAndKeepsTheRestOfTheFile) {
   EXPECT_FALSE(park::ParentPasswordMatches(rt(), "580317"));
 
   // Same password again: a new salt, so a new value.
-  ASSERT_TRUE(park::StoreParentPassword(rt(), "新 Pass"));
-  EXPECT_NE(StoredPassword().substr(21, 32), first.substr(21, 32));
+  ASSERT_EQ(park::StoreParentPassword(rt(), "新 Pass"), park::StoreResult::Stored);
+  EXPECT_NE(StoredPassword().substr(prefix.size(), 32), first.substr(prefix.size(), 32));
 }
 
 TEST_F(ParkCase, TextGbkCannotHoldCollidesWithNoOtherPassword) {
@@ -162,12 +165,26 @@ TEST_F(ParkCase, TextGbkCannotHoldCollidesWithNoOtherPassword) {
 TEST_F(ParkCase, StoreFailsWithoutFolderOrWhenTheWriteFails) {
   rt().FailWritesTo(IniPath());
   WriteIni("[家长密码]\r\n密码=580317\r\n");
-  EXPECT_FALSE(park::StoreParentPassword(rt(), "abc"));
+  EXPECT_EQ(park::StoreParentPassword(rt(), "abc"), park::StoreResult::WriteFailed);
   EXPECT_EQ(StoredPassword(), "580317");
 
   std::filesystem::remove_all(HostPath("fne"));
-  EXPECT_FALSE(park::StoreParentPassword(rt(), "abc"));
+  EXPECT_EQ(park::StoreParentPassword(rt(), "abc"), park::StoreResult::WriteFailed);
   EXPECT_FALSE(std::filesystem::exists(HostPath("fne")));  // the program never creates it
+}
+
+// The file the build puts into the program folder, made from the build's own settings.
+TEST_F(ParkCase, InstalledFileHoldsTheFactoryPasswordAtTheBuildsCount) {
+  const auto installed = mirako::ReadWholeFile(MIRAKO_INSTALLED_SETTINGS);
+  ASSERT_TRUE(installed) << MIRAKO_INSTALLED_SETTINGS;
+  WriteIniBytes(*installed);
+
+  EXPECT_TRUE(park::ParentPasswordMatches(rt(), park::settings::kFactoryParentPassword));
+  EXPECT_FALSE(park::ParentPasswordMatches(rt(), ""));
+  EXPECT_EQ(StoredPassword().rfind("pbkdf2-sha256$" + std::to_string(park::settings::kPasswordIterations) + "$", 0),
+            0u);
+  EXPECT_EQ(StoredPeriod(), "");
+  EXPECT_NE(installed->find(park_test::Gbk("[屏保设置]\r\n保护时长=\r\n")), std::string::npos);
 }
 
 }  // namespace

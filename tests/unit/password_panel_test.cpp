@@ -1,9 +1,14 @@
 // The parent panel's four handlers: messages, their order, what is written and emptied.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "common/crypto.h"
 #include "park/app/handlers.h"
 #include "park/app/parent_password.h"
 #include "settings_test_support.h"
@@ -116,7 +121,7 @@ TEST_F(PanelCase, ChangeAwayAndBackToTheFactoryPassword) {
   park::OnChangePassword(rt());
   EXPECT_EQ(StepsFromFirstMessage(),
             (Texts{"MessageBox 密码修改成功！", "SetText MainWindow 编辑框2 ", "SetText MainWindow 编辑框1 "}));
-  EXPECT_EQ(StoredPassword().rfind("pbkdf2-sha256$600000$", 0), 0u);
+  EXPECT_EQ(StoredPassword().rfind("pbkdf2-sha256$" + std::to_string(park::kPasswordIterations) + "$", 0), 0u);
   EXPECT_EQ(StoredPeriod(), "7");
   EXPECT_EQ(MainText("时间编辑框1"), "7");
   EXPECT_TRUE(PanelShown());
@@ -146,6 +151,67 @@ TEST_F(PanelCase, FailedWritesAreReportedAndChangeNothing) {
   EXPECT_EQ(MainText("编辑框1"), park::settings::kFactoryParentPassword);
   EXPECT_EQ(MainText("编辑框2"), "new");
   EXPECT_TRUE(PanelShown());
+}
+
+bool Refuse(uint8_t*, size_t) { return false; }
+bool RefuseDerive(const uint8_t*, size_t, const uint8_t*, size_t, uint32_t, uint8_t*, size_t) { return false; }
+
+TEST_F(PanelCase, FailedRandomSourceOrDerivationWritesNothingAndSaysTryAgain) {
+  const park::PasswordCrypto failing[] = {
+      {Refuse, mirako::Pbkdf2HmacSha256},
+      {mirako::SecureRandomBytes, RefuseDerive},
+  };
+  WriteIni("[家长密码]\r\n密码=580317\r\n");
+  const std::string before = IniBytes();
+  Type("编辑框2", "new");
+  for (const auto& crypto : failing) {
+    park::UsePasswordCrypto(&crypto);
+    rt().ClearLog();
+    park::OnChangePassword(rt());
+    park::UsePasswordCrypto(nullptr);
+    EXPECT_EQ(MessageTexts().back(), "密码保存失败，请稍后重试！");
+    EXPECT_TRUE(LogWith("WriteFileAtomic").empty());
+  }
+  EXPECT_EQ(MessageTexts().size(), 2u);
+  EXPECT_EQ(IniBytes(), before);
+  EXPECT_EQ(MainText("编辑框1"), park::settings::kFactoryParentPassword);
+  EXPECT_EQ(MainText("编辑框2"), "new");
+}
+
+// The fne folder on a small file system with neither a free inode nor a free block.
+class FullDiskCase : public PanelCase {
+ protected:
+  void SetUp() override {
+    PanelCase::SetUp();
+    if (::mount("tmpfs", HostPath("fne").c_str(), "tmpfs", 0, "size=64k,nr_inodes=3") != 0)
+      GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount(HostPath("fne").c_str());
+    PanelCase::TearDown();
+  }
+  // Takes the last inode and every free block.
+  void FillDisk() const {
+    std::ofstream filler(HostPath("fne/filler"), std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) filler.flush();
+  }
+  bool mounted_ = false;
+};
+
+TEST_F(FullDiskCase, PasswordChangeOnAFullDiskKeepsEveryByte) {
+  // A file that a longer password value pushes into a second block, the password last.
+  WriteIni("[屏保设置]\r\n保护时长=5\r\n;" + std::string(4000, 'x') + "\r\n[家长密码]\r\n密码=580317\r\n");
+  FillDisk();
+  const std::string before = IniBytes();
+  Type("编辑框2", "new");
+
+  park::OnChangePassword(rt());
+
+  EXPECT_EQ(MessageTexts(), Texts{kPasswordFailed});
+  EXPECT_EQ(IniBytes(), before);
+  EXPECT_FALSE(park::ParentPasswordMatches(rt(), ""));
 }
 
 TEST_F(PanelCase, MissingFneFolderIsNeverCreated) {

@@ -19,6 +19,13 @@ const std::string kEyeKey = Gbk("保护时长");
 const std::string kPwdSection = Gbk("家长密码");
 const std::string kPwdKey = Gbk("密码");
 
+std::string Repeat(const std::string& line, size_t times) {
+  std::string out;
+  out.reserve(line.size() * times);
+  for (size_t i = 0; i < times; ++i) out += line;
+  return out;
+}
+
 TEST(SettingsIni, ReadsValuesWhateverTheLineEndsBomAndBlanks) {
   struct Case {
     const char* name;
@@ -44,6 +51,11 @@ TEST(SettingsIni, ReadsValuesWhateverTheLineEndsBomAndBlanks) {
       {"value keeps inner '=' and quotes", "[" + kEyeSection + "]\r\n" + kEyeKey + "=\"a=b\"\r\n", "\"a=b\""},
       {"invalid gbk bytes are kept as they are", "[" + kEyeSection + "]\r\n" + kEyeKey + "=\x81\xFF\x80\r\n",
        "\x81\xFF\x80"},
+      // Megabytes of lines that a search to the end of the file would rescan line after line.
+      {"megabytes of lines without '=' or ']' ahead",
+       "[" + kEyeSection + "]\r\n" + Repeat("[no close, no equals\r\n", 150000) + kEyeKey + "=15\r\n", "15"},
+      {"megabytes of blank lines ahead", "[" + kEyeSection + "]\r\n" + Repeat("\r\n", 2u << 20) + kEyeKey + "=15\r\n",
+       "15"},
   };
   for (const auto& c : cases) EXPECT_EQ(mirako::IniGet(c.file, kEyeSection, kEyeKey), c.want) << c.name;
 }
