@@ -1,3 +1,5 @@
+#include <string>
+
 #include "build_settings.h"
 #include "common/numbers.h"
 #include "common/text.h"
@@ -7,7 +9,10 @@ namespace park {
 
 void CheckForUpdate(Runtime& rt) {
   // A failed fetch gives the empty body, which reads as version 0: no update.
-  const double serverVersion = mirako::TextToNumber(mirako::GbkToUtf8(rt.HttpGet(settings::kUpdateVersionUrl)));
+  std::string body = rt.HttpGet(settings::kUpdateVersionUrl);
+  // Editors on Windows like to save the version file with a UTF-8 byte-order mark.
+  if (body.compare(0, 3, "\xEF\xBB\xBF") == 0) body.erase(0, 3);
+  const double serverVersion = mirako::TextToNumber(mirako::GbkToUtf8(body));
   if (!mirako::FloatLess(settings::kRunningVersion, serverVersion)) return;
   rt.ShowMessage("软件有更新", "提示");
   rt.ShellOpen(settings::kUpdateInstallerUrl);

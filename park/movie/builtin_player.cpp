@@ -4,18 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "common/file_io.h"
+#include <filesystem>
+#include <fstream>
 
 namespace park {
 namespace {
 
 constexpr size_t kHeaderSize = 8;  // signature, version, file length
-// How much of a compressed body is kept: the frame size, rate, count and the first tags,
-// where the background colour stands.
-constexpr size_t kKeptBody = 64 * 1024;
 // Tags looked at for the background colour before giving up.
 constexpr int kTagsSearched = 512;
+// Most a compressed body is inflated to while looking for the first frame.
+constexpr uint64_t kInflateLimit = 256u << 20;
 
 uint32_t ReadU32(const std::string& s, size_t at) {
   uint32_t v = 0;
@@ -27,37 +26,140 @@ unsigned ReadU16(const std::string& s, size_t at) {
   return static_cast<unsigned char>(s[at]) | (static_cast<unsigned>(static_cast<unsigned char>(s[at + 1])) << 8);
 }
 
-// Most a compressed body is inflated to; beyond it the stream is taken as whole.
-constexpr uint64_t kInflateLimit = 256u << 20;
+// Where a movie's bytes come from: a file (read piece by piece) or bytes in memory.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual uint64_t Size() = 0;
+  // Copies up to n bytes from `at` and tells how many there were.
+  virtual size_t ReadAt(uint64_t at, char* out, size_t n) = 0;
+};
 
-// Inflates the stream to its end (so that a cut-off file is told apart) but keeps only the
-// first kKeptBody bytes. Stops at the length the header declares, so a small file cannot make
-// us inflate without end. False when the stream is broken or ends early.
-bool InflateBody(const std::string& file, uint32_t declaredLength, std::string& kept) {
-  const uint64_t limit = std::min<uint64_t>(declaredLength > kHeaderSize ? declaredLength - kHeaderSize : 0,
-                                            kInflateLimit);
-  uint64_t total = 0;
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + kHeaderSize));
-  z.avail_in = static_cast<uInt>(file.size() - kHeaderSize);
-  unsigned char chunk[16384];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    z.next_out = chunk;
-    z.avail_out = sizeof chunk;
-    rc = inflate(&z, Z_NO_FLUSH);
-    const size_t produced = sizeof chunk - z.avail_out;
-    total += produced;
-    if (kept.size() < kKeptBody) {
-      kept.append(reinterpret_cast<char*>(chunk), std::min(produced, kKeptBody - kept.size()));
-    }
-    if (rc == Z_OK && total >= limit) break;
-    if (rc == Z_BUF_ERROR || (rc == Z_OK && produced == 0 && z.avail_in == 0)) break;  // input ran out
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(const std::string& bytes) : bytes_(bytes) {}
+  uint64_t Size() override { return bytes_.size(); }
+  size_t ReadAt(uint64_t at, char* out, size_t n) override {
+    if (at >= bytes_.size()) return 0;
+    return bytes_.copy(out, n, static_cast<size_t>(at));
   }
-  inflateEnd(&z);
-  return rc == Z_STREAM_END || (rc == Z_OK && total >= limit);
-}
+
+ private:
+  const std::string& bytes_;
+};
+
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(const std::string& path) : file_(HostPath(path), std::ios::binary) {
+    if (file_.seekg(0, std::ios::end)) size_ = static_cast<uint64_t>(std::max<std::streamoff>(0, file_.tellg()));
+  }
+  bool IsOpen() const { return file_.is_open(); }
+  uint64_t Size() override { return size_; }
+  size_t ReadAt(uint64_t at, char* out, size_t n) override {
+    file_.clear();
+    if (!file_.seekg(static_cast<std::streamoff>(at))) return 0;
+    file_.read(out, static_cast<std::streamsize>(n));
+    return static_cast<size_t>(file_.gcount());
+  }
+
+ private:
+  // The park joins its paths with "\", a separator on every platform (see common/file_io.h).
+  static std::filesystem::path HostPath(std::string path) {
+    if (std::filesystem::path::preferred_separator == '/') std::replace(path.begin(), path.end(), '\\', '/');
+    return std::filesystem::u8path(path);
+  }
+  std::ifstream file_;
+  uint64_t size_ = 0;
+};
+
+// The bytes after the 8-byte header, front to back.
+class Body {
+ public:
+  virtual ~Body() = default;
+  // Appends exactly n bytes to out; false when the body ends first.
+  virtual bool Read(size_t n, std::string& out) = 0;
+  virtual bool Skip(uint64_t n) = 0;
+};
+
+// An uncompressed body: skipping is a seek, so large tags cost nothing.
+class PlainBody final : public Body {
+ public:
+  explicit PlainBody(ByteSource& source) : source_(source) {}
+  bool Read(size_t n, std::string& out) override {
+    const size_t old = out.size();
+    out.resize(old + n);
+    if (source_.ReadAt(at_, &out[old], n) != n) return false;
+    at_ += n;
+    return true;
+  }
+  bool Skip(uint64_t n) override {
+    at_ += n;
+    return at_ <= source_.Size();
+  }
+
+ private:
+  ByteSource& source_;
+  uint64_t at_ = kHeaderSize;
+};
+
+// A zlib body, inflated only as far as it is read: the rest of the stream is never
+// looked at, so a lesson's length costs nothing and a damaged end goes unnoticed.
+class InflatedBody final : public Body {
+ public:
+  InflatedBody(ByteSource& source, uint64_t limit) : source_(source), limit_(limit) {
+    ok_ = inflateInit(&z_) == Z_OK;
+  }
+  ~InflatedBody() override {
+    if (ok_) inflateEnd(&z_);
+  }
+  InflatedBody(const InflatedBody&) = delete;
+  InflatedBody& operator=(const InflatedBody&) = delete;
+
+  bool Read(size_t n, std::string& out) override {
+    const size_t old = out.size();
+    out.resize(old + n);
+    return Inflate(reinterpret_cast<unsigned char*>(&out[old]), n);
+  }
+  bool Skip(uint64_t n) override {
+    unsigned char scratch[16384];
+    while (n > 0) {
+      const size_t part = static_cast<size_t>(std::min<uint64_t>(n, sizeof scratch));
+      if (!Inflate(scratch, part)) return false;
+      n -= part;
+    }
+    return true;
+  }
+
+ private:
+  bool Inflate(unsigned char* out, size_t n) {
+    if (!ok_ || n > limit_ - produced_) return false;
+    z_.next_out = out;
+    z_.avail_out = static_cast<uInt>(n);
+    while (z_.avail_out > 0) {
+      if (z_.avail_in == 0) {
+        const size_t got = source_.ReadAt(inAt_, input_, sizeof input_);
+        if (got == 0) return false;  // the file ends here
+        inAt_ += got;
+        z_.next_in = reinterpret_cast<Bytef*>(input_);
+        z_.avail_in = static_cast<uInt>(got);
+      }
+      const int rc = inflate(&z_, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) break;
+      if (rc != Z_OK) return false;  // broken
+    }
+    if (z_.avail_out > 0) return false;  // the stream ended first
+    produced_ += n;
+    return true;
+  }
+
+  ByteSource& source_;
+  uint64_t limit_;
+  uint64_t produced_ = 0;
+  uint64_t inAt_ = kHeaderSize;
+  z_stream z_{};
+  bool ok_ = false;
+  char input_[16384];
+};
 
 class BitReader {
  public:
@@ -84,62 +186,70 @@ class BitReader {
   size_t bit_;
 };
 
-// Frame size, rate, count and the background colour from the bytes after the 8-byte header.
-bool ParseBody(const std::string& body, SwfInfo& info) {
-  BitReader bits(body, 0);
-  uint32_t nbits;
+// Frame size, rate, count and the background colour, which stands among the tags before
+// the first frame; nothing after them is read.
+bool ParseBody(Body& body, SwfInfo& info) {
+  std::string rect;
+  if (!body.Read(1, rect)) return false;
+  const unsigned nbits = static_cast<unsigned char>(rect[0]) >> 3;
+  if (!body.Read((5 + 4 * nbits + 7) / 8 - 1, rect)) return false;
+  BitReader bits(rect, 0);
+  uint32_t skipped;
   int32_t xmin, xmax, ymin, ymax;
-  if (!bits.Read(5, nbits) || !bits.ReadSigned(nbits, xmin) || !bits.ReadSigned(nbits, xmax) ||
+  if (!bits.Read(5, skipped) || !bits.ReadSigned(nbits, xmin) || !bits.ReadSigned(nbits, xmax) ||
       !bits.ReadSigned(nbits, ymin) || !bits.ReadSigned(nbits, ymax)) {
     return false;
   }
-  size_t at = bits.NextByte();
-  if (body.size() < at + 4) return false;
+  std::string counts;
+  if (!body.Read(4, counts)) return false;
   info.frameWidthTwips = std::max(0, static_cast<int>(static_cast<int64_t>(xmax) - xmin));
   info.frameHeightTwips = std::max(0, static_cast<int>(static_cast<int64_t>(ymax) - ymin));
-  info.frameRate = ReadU16(body, at) / 256.0;
-  info.frameCount = static_cast<int>(ReadU16(body, at + 2));
-  at += 4;
-  for (int n = 0; n < kTagsSearched && at + 2 <= body.size(); ++n) {
-    const unsigned head = ReadU16(body, at);
+  info.frameRate = ReadU16(counts, 0) / 256.0;
+  info.frameCount = static_cast<int>(ReadU16(counts, 2));
+  for (int n = 0; n < kTagsSearched; ++n) {
+    std::string tag;
+    if (!body.Read(2, tag)) break;
+    const unsigned head = ReadU16(tag, 0);
     const unsigned code = head >> 6;
     uint64_t length = head & 0x3F;
-    at += 2;
     if (length == 0x3F) {
-      if (at + 4 > body.size()) break;
-      length = ReadU32(body, at);
-      at += 4;
+      if (!body.Read(4, tag)) break;
+      length = ReadU32(tag, 2);
     }
-    if (code == 0) break;  // End
-    if (code == 9 && length >= 3 && at + 3 <= body.size()) {  // SetBackgroundColor
+    if (code == 0 || code == 1) break;  // End, ShowFrame: the first frame is complete
+    if (code == 9 && length >= 3) {     // SetBackgroundColor
+      std::string rgb;
+      if (!body.Read(3, rgb)) break;
       info.hasBackground = true;
-      info.backgroundRgb = (static_cast<uint32_t>(static_cast<unsigned char>(body[at])) << 16) |
-                           (static_cast<uint32_t>(static_cast<unsigned char>(body[at + 1])) << 8) |
-                           static_cast<unsigned char>(body[at + 2]);
+      info.backgroundRgb = (static_cast<uint32_t>(static_cast<unsigned char>(rgb[0])) << 16) |
+                           (static_cast<uint32_t>(static_cast<unsigned char>(rgb[1])) << 8) |
+                           static_cast<unsigned char>(rgb[2]);
       break;
     }
-    if (length > body.size() - at) break;
-    at += static_cast<size_t>(length);
+    if (!body.Skip(length)) break;
   }
   return true;
 }
 
-}  // namespace
-
-SwfInfo ParseSwf(const std::string& file) {
+SwfInfo Parse(ByteSource& source) {
   SwfInfo info;
-  if (file.size() < kHeaderSize || file[1] != 'W' || file[2] != 'S') return info;
-  const uint32_t declaredLength = ReadU32(file, 4);
-  switch (file[0]) {
+  std::string header(kHeaderSize, '\0');
+  if (source.ReadAt(0, &header[0], kHeaderSize) != kHeaderSize || header[1] != 'W' || header[2] != 'S') return info;
+  const uint32_t declaredLength = ReadU32(header, 4);
+  switch (header[0]) {
     case 'F': {
       // A plain file shorter than its header says was cut off.
-      if (file.size() < declaredLength) return info;
-      if (!ParseBody(file.substr(kHeaderSize, kKeptBody), info)) return info;
+      if (source.Size() < declaredLength) return info;
+      PlainBody body(source);
+      if (!ParseBody(body, info)) return info;
       break;
     }
     case 'C': {
-      std::string body;
-      if (!InflateBody(file, declaredLength, body) || !ParseBody(body, info)) return info;
+      // Here the declared length is the inflated size, which only inflating the whole
+      // stream could check.
+      InflatedBody body(source, std::min<uint64_t>(declaredLength > kHeaderSize ? declaredLength - kHeaderSize : 0,
+                                                   kInflateLimit));
+      if (!ParseBody(body, info)) return info;
       break;
     }
     case 'Z':
@@ -153,21 +263,32 @@ SwfInfo ParseSwf(const std::string& file) {
   return info;
 }
 
+}  // namespace
+
+SwfInfo ParseSwf(const std::string& fileBytes) {
+  MemorySource source(fileBytes);
+  return Parse(source);
+}
+
+SwfInfo ReadSwfFile(const std::string& path) {
+  FileSource source(path);
+  return source.IsOpen() ? Parse(source) : SwfInfo{};
+}
+
 BuiltinPlayer::BuiltinPlayer(std::function<uint32_t()> tickCount) : tick_(std::move(tickCount)) {}
 
 void BuiltinPlayer::SetMovie(const std::string& path) {
   path_ = path;
-  const std::optional<std::string> bytes = mirako::ReadWholeFile(path);
-  info_ = bytes ? ParseSwf(*bytes) : SwfInfo{};
+  info_ = ReadSwfFile(path);
   if (!info_.valid) info_.frameCount = 0;
   const double fps = info_.frameRate > 0 ? info_.frameRate : kZeroRateFps;
   rate256_ = std::max(1u, static_cast<unsigned>(std::lround(fps * 256.0)));
   position_ = 0;
   atEnd_ = false;
   lastTick_ = tick_();
-  // A movie without frames has nothing to play; answering "not playing" also keeps callers
-  // from dividing by its zero frames.
-  playing_ = info_.frameCount > 0;
+  // A movie plays once set, even one without frames: it stays at frame 0. A file that is no
+  // movie leaves nothing to play.
+  playing_ = info_.valid;
 }
 
 void BuiltinPlayer::SetLoop(bool loop) {
@@ -182,6 +303,10 @@ void BuiltinPlayer::Advance() {
   lastTick_ = now;
   position_ += static_cast<uint64_t>(elapsed) * rate256_;
   const uint64_t total = static_cast<uint64_t>(info_.frameCount);
+  if (total == 0) {
+    position_ = 0;
+    return;
+  }
   const uint64_t length = total * kPositionPerFrame;
   if (position_ < length) return;
   if (loop_) {
@@ -197,7 +322,7 @@ int BuiltinPlayer::TotalFrames() { return info_.frameCount; }
 
 void BuiltinPlayer::Play() {
   Advance();
-  if (playing_ || info_.frameCount <= 0) return;
+  if (playing_ || !info_.valid) return;
   // After the end of a movie that does not loop, playing again starts it over.
   if (atEnd_) position_ = 0;
   atEnd_ = false;

@@ -18,8 +18,11 @@ struct SwfInfo {
   uint32_t backgroundRgb = 0;  // 0xRRGGBB from the SetBackgroundColor tag
 };
 
-// Parses the header (FWS plain, CWS through zlib; ZWS gives 0 frames). Never throws.
+// Reads the header and the tags up to the first frame (FWS plain, CWS inflated only that far;
+// ZWS gives 0 frames). Never throws.
 SwfInfo ParseSwf(const std::string& fileBytes);
+// The same from a file, of which only those bytes are read.
+SwfInfo ReadSwfFile(const std::string& path);
 
 class BuiltinPlayer : public MovieControl {
  public:

@@ -136,6 +136,20 @@ else
   fail "no window with StartWindowed on"; kill "$SAVER_PID" 2> /dev/null
 fi
 
+# 7. A value of another type is the user's: neither the start nor the end overwrites it.
+"$WINE" reg add 'HKCU\Software\Tidelane\Reefview3' /v MouseExit /t REG_SZ /d 1 /f > /dev/null 2>&1
+start_saver
+if wait_window 100; then
+  sleep 1
+  xdotool key --window "$(window_id)" alt+F4 2> /dev/null
+  wait_exit "$SAVER_PID" 50 || { fail "run with a text MouseExit still going 5 s after Alt+F4"; kill "$SAVER_PID" 2> /dev/null; }
+else
+  fail "no window with a text MouseExit"; kill "$SAVER_PID" 2> /dev/null
+fi
+line=$(reg_value MouseExit)
+[ "$line" = '"MouseExit"="1"' ] && pass "MouseExit of another type kept: $line" \
+                              || fail "MouseExit after run: '$line'"
+
 if [ "$failures" -eq 0 ]; then echo "reefview e2e: all checks passed"; exit 0; fi
 echo "reefview e2e: $failures check(s) failed"
 exit 1

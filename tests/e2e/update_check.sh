@@ -35,6 +35,7 @@ drv msgbox-ok
 check_eq "OK ends the park with exit code 0" 0 "$(e2e_wait_exit 15)"
 check "the shell was asked to open the installer" wait_url '^http://127\.0\.0\.1:47811/mirakid/MirakoSetup\.exe$' 10
 check_eq "and nothing else" 1 "$(grep -c . "$URLS")"
+check_eq "the user agent names the running version" "User-Agent: Mirako/3.98" "$(grep -m1 '^User-Agent:' "$E2E_T/server.log")"
 : >"$URLS"
 
 # (b) the running version: no message, the start window.
@@ -46,15 +47,19 @@ check_eq "same version: no message, no address opened" "0 0" "$(drv msgbox-count
 drv key MainWindow esc
 check_eq "same version: Esc ends the park" 0 "$(e2e_wait_exit 15)"
 
-# (c) a server that accepts and never answers: the start window after the time-out.
-check "silent server listening" start_server silent
-t0=$(now_ms)
-e2e_start
-check "silent server: MainWindow appears within 10 s" drv wait-window MainWindow 10000
-echo "# silent server: MainWindow after $(($(now_ms) - t0)) ms"
-check_eq "silent server: no message" 0 "$(drv msgbox-count)"
-drv key MainWindow esc
-e2e_wait_exit 15 >/dev/null
+# (c) servers that hold the fetch: one that accepts and never answers (each time-out fires),
+# one that sends a byte every 2 s (only the deadline for the whole fetch ends it). Either way
+# the start window comes within 10 s and no message.
+for mode in silent trickle; do
+  check "$mode server listening" start_server "$mode"
+  t0=$(now_ms)
+  e2e_start
+  check "$mode server: MainWindow appears within 10 s" drv wait-window MainWindow 10000
+  echo "# $mode server: MainWindow after $(($(now_ms) - t0)) ms"
+  check_eq "$mode server: no message" 0 "$(drv msgbox-count)"
+  drv key MainWindow esc
+  e2e_wait_exit 15 >/dev/null
+done
 
 # (d) nothing listens (refused): the start window at once.
 stop_server

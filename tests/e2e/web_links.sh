@@ -55,6 +55,10 @@ check "the desktop folder lies in the test's HOME ($real_desktop)" test "${real_
 target=$(lnk_target "$user_desktop/Mirako.lnk" 2>&1)
 expected="$(winpath "$PROG")\\Mirako.exe"
 check_eq "Mirako.lnk is a shell link to the program folder's Mirako.exe" "${expected,,}" "${target,,}"
+# Only the target is set: the link's HasWorkingDir flag (0x10 of LinkFlags) stays clear.
+workdir_flag=$(python3 -c 'import struct,sys; print(struct.unpack_from("<I", open(sys.argv[1], "rb").read(), 0x14)[0] & 0x10)' \
+  "$user_desktop/Mirako.lnk" 2>&1)
+check_eq "Mirako.lnk holds no working folder" 0 "$workdir_flag"
 cp "$user_desktop/Mirako.lnk" "$ART/" 2>/dev/null
 
 # --- links ---------------------------------------------------------------------------------------

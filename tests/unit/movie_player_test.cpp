@@ -136,33 +136,61 @@ TEST_F(MoviePlayer, RatesOutsideWholeNumbersAndZero) {
   EXPECT_EQ(player_.CurrentFrame(), static_cast<int>(park::BuiltinPlayer::kZeroRateFps));
 }
 
-TEST_F(MoviePlayer, MoviesWithoutFramesDoNotPlay) {
+// A movie without frames plays as any movie does, held at frame 0; a file that is no movie
+// does not play at all.
+TEST_F(MoviePlayer, MoviesWithoutFramesPlayAtFrameZero) {
   std::string lzma = MakeSwf(100, 12, 0);
   lzma[0] = 'Z';
   const std::string full = MakeSwf(100, 12, 0);
   const struct {
     const char* name;
     std::string bytes;
+    bool plays;
   } cases[] = {
-      {"zero.swf", MakeSwf(0, 12, 0)},
-      {"empty.swf", ""},
-      {"cut.swf", full.substr(0, full.size() / 2)},
-      {"notes.swf", "not a movie"},
-      {"lzma.swf", lzma},
+      {"zero.swf", MakeSwf(0, 12, 0), true},
+      {"lzma.swf", lzma, true},
+      {"empty.swf", "", false},
+      {"cut.swf", full.substr(0, full.size() / 2), false},
+      {"notes.swf", "not a movie", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     player_.SetMovie(Movie(c.name, c.bytes));
+    EXPECT_EQ(player_.IsPlaying(), c.plays);
     now_ += 500;
     EXPECT_EQ(player_.TotalFrames(), 0);
     EXPECT_EQ(player_.CurrentFrame(), 0);
+    player_.SetLoop(false);
+    now_ += 500;
+    EXPECT_EQ(player_.CurrentFrame(), 0);
+    player_.Stop();
     EXPECT_FALSE(player_.IsPlaying());
     player_.Play();
-    EXPECT_FALSE(player_.IsPlaying());
+    EXPECT_EQ(player_.IsPlaying(), c.plays);
+    player_.SetLoop(true);
   }
   player_.SetMovie((dir_ / "missing.swf").string());
   EXPECT_EQ(player_.TotalFrames(), 0);
   EXPECT_FALSE(player_.IsPlaying());
+}
+
+// Only the head of a lesson is read, so its size sets no limit: a plain lesson of 70 MB
+// (sparse here) has its length checked against the file's size, not read.
+TEST_F(MoviePlayer, LessonsOverSixtyFourMegabytesPlay) {
+  constexpr uint32_t kSize = 70u << 20;
+  std::string swf = MakeSwf(300, 12, 0x336699);
+  for (int i = 0; i < 4; ++i) swf[4 + i] = static_cast<char>((kSize >> (8 * i)) & 0xFF);
+  const std::string path = Movie("big.swf", swf);
+  std::filesystem::resize_file(path, kSize);
+  player_.SetMovie(path);
+  EXPECT_TRUE(player_.IsPlaying());
+  EXPECT_EQ(player_.TotalFrames(), 300);
+  EXPECT_EQ(player_.Info().backgroundRgb, 0x336699u);
+
+  std::filesystem::resize_file(path, kSize - 1);  // one byte short of its declared length
+  player_.SetMovie(path);
+  EXPECT_FALSE(player_.IsPlaying());
+  EXPECT_EQ(player_.TotalFrames(), 0);
 }
 
 TEST_F(MoviePlayer, ManyFramesCountedToTheLast) {

@@ -113,6 +113,42 @@ TEST(MovieSwf, BrokenFilesAreInvalidWithoutFrames) {
   }
 }
 
+// A compressed lesson whose stream holds the head (frame size, rate, count, colour and the
+// first frame) and then `tail` instead of the rest of its deflate stream.
+std::string CompressedHeadThen(const std::string& tail) {
+  std::string head = swf_fixture::FrameRect(550 * 20, 400 * 20);
+  swf_fixture::PutU16(head, 24 * 256);
+  swf_fixture::PutU16(head, 500);
+  swf_fixture::PutTag(head, 9, "\x10\x20\x30");
+  swf_fixture::PutTag(head, 1, "");
+  z_stream z{};
+  deflateInit(&z, Z_BEST_COMPRESSION);
+  std::string packed(compressBound(static_cast<uLong>(head.size())) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(&head[0]);
+  z.avail_in = static_cast<uInt>(head.size());
+  z.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+  z.avail_out = static_cast<uInt>(packed.size());
+  deflate(&z, Z_SYNC_FLUSH);  // everything so far can be inflated, and the stream goes on
+  packed.resize(packed.size() - z.avail_out);
+  deflateEnd(&z);
+  std::string swf = "CWS\x0a";
+  swf_fixture::PutU32(swf, 8 + static_cast<uint32_t>(head.size()) + 500 * 2 + 2);
+  return swf + packed + tail;
+}
+
+// What follows the first frame of a compressed lesson is never inflated: a stream that is
+// cut or damaged after it still gives the header's values.
+TEST(MovieSwf, CompressedLessonIsReadOnlyToItsFirstFrame) {
+  for (const std::string& tail : {std::string(), std::string("\xFF\xFF\xFF\xFF junk after the first frame")}) {
+    SCOPED_TRACE(tail.empty() ? "cut" : "damaged");
+    const SwfInfo info = ParseSwf(CompressedHeadThen(tail));
+    EXPECT_TRUE(info.valid);
+    EXPECT_EQ(info.frameCount, 500);
+    EXPECT_DOUBLE_EQ(info.frameRate, 24.0);
+    EXPECT_EQ(info.backgroundRgb, 0x102030u);
+  }
+}
+
 }  // namespace
 
 // The movies the park ships, as the generator wrote them: every lesson long enough for the

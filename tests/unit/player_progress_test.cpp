@@ -172,6 +172,23 @@ TEST_F(PlayerFixture, ALessonNeverSampledAtNinetyNineRepeatsInAllLessons) {
   EXPECT_EQ(highest, 98);
 }
 
+// The built-in player plays a lesson without frames; its progress is 0 and it is never left.
+TEST_F(PlayerFixture, ALessonWithoutFramesHoldsProgressAtZeroInAllLessons) {
+  Lesson("xgs", "a.swf");
+  Lesson("xgs", "empty.swf", 0);
+  Open("xgs");
+  rt->AdvanceTime(400);
+  ASSERT_GT(Prop("进度条1", ControlProp::Position), 0);
+  rt->ChooseItem(kPlayer, kList, Items()[0] == "empty" ? 0 : 1);
+  const int emptyIndex = Index();
+  rt->Click(kPlayer, "单选框2");
+  rt->Click(kPlayer, "单选框1");
+  rt->AdvanceTime(2000);
+  EXPECT_TRUE(Player()->IsPlaying());
+  EXPECT_EQ(Prop("进度条1", ControlProp::Position), 0);
+  EXPECT_EQ(Index(), emptyIndex);
+}
+
 TEST_F(PlayerFixture, StoppedProgressResumesFromTheMoviesFrame) {
   Lesson("xgs", "a.swf");
   Open("xgs");

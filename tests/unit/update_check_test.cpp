@@ -61,6 +61,8 @@ TEST_F(UpdateCase, AnnouncesOnlyAVersionLargerByMoreThanTheTolerance) {
       {"nan", false},
       {"inf", false},
       {"\xA3\xB4.99", false},  // full-width digit in GBK
+      {"\xEF\xBB\xBF" "9.99", true},  // a UTF-8 byte-order mark before the number
+      {"\xEF\xBB\xBF" "3.98\r\n", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Announces(c.body), c.announced) << "'" << c.body << "'";
 }
@@ -125,6 +127,12 @@ TEST_F(ShortcutCase, CreatedWhenTheFixedPathHasNone) {
 TEST_F(ShortcutCase, NotCreatedWhenTheFixedPathHasOne) {
   std::filesystem::create_directories("C:/Documents and Settings/All Users/桌面");
   std::ofstream("C:/Documents and Settings/All Users/桌面/Mirako.lnk") << "link";
+  park::EnsureDesktopShortcut(*rt);
+  EXPECT_TRUE(rt->Shortcuts().empty());
+}
+
+TEST_F(ShortcutCase, NoneWhenTheShellGivesNoDesktopFolder) {
+  rt->SetDesktopFolder("");
   park::EnsureDesktopShortcut(*rt);
   EXPECT_TRUE(rt->Shortcuts().empty());
 }

@@ -8,14 +8,22 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "build_settings.h"
 #include "common/text.h"
 
 namespace park::win32 {
 namespace {
 
-constexpr int kTimeoutMs = 3000;
+constexpr int kTimeoutMs = 3000;  // each connect, send and receive
+constexpr std::chrono::milliseconds kDeadline{5000};  // the whole fetch
 constexpr size_t kBodyCap = 64 * 1024;
 
 // Closes a WinHTTP handle when leaving the scope.
@@ -38,13 +46,9 @@ bool IsWebAddress(const std::wstring& w) {
   return StartsWithNoCase(w, L"http://") || StartsWithNoCase(w, L"https://");
 }
 
-}  // namespace
-
-std::string HttpGet(const std::string& url) {
-  if (url.empty()) return "";
-  std::wstring wurl = mirako::Utf8ToWide(url);
-  if (!IsWebAddress(wurl)) return "";
-
+// Runs on a thread of its own; checks the deadline between reads, since a server that
+// trickles bytes keeps every per-operation time-out from firing.
+std::string Fetch(const std::wstring& wurl, std::chrono::steady_clock::time_point deadline) {
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof(parts);
   wchar_t host[256] = {};
@@ -59,9 +63,17 @@ std::string HttpGet(const std::string& url) {
   if (!WinHttpCrackUrl(wurl.c_str(), 0, 0, &parts)) return "";
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
-  InternetHandle session(WinHttpOpen(L"Mirako/3.98", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+  const std::wstring agent = L"Mirako/" + mirako::Utf8ToWide(settings::kRunningVersionText);
+  InternetHandle session(WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                      WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session.h) return "";
+  // Older systems offer only TLS 1.0 by default, which servers refuse now. A system that
+  // does not know TLS 1.3 rejects the whole set, so TLS 1.2 alone is asked for then.
+  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+  if (!WinHttpSetOption(session.h, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols))) {
+    protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+    WinHttpSetOption(session.h, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols));
+  }
   WinHttpSetTimeouts(session.h, kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
   InternetHandle connection(WinHttpConnect(session.h, host, parts.nPort, 0));
   if (!connection.h) return "";
@@ -89,6 +101,7 @@ std::string HttpGet(const std::string& url) {
   std::string body;
   char buffer[8192];
   while (body.size() < kBodyCap) {
+    if (std::chrono::steady_clock::now() >= deadline) return "";
     DWORD want = static_cast<DWORD>(std::min(sizeof(buffer), kBodyCap - body.size()));
     DWORD got = 0;
     if (!WinHttpReadData(request.h, buffer, want, &got)) return "";
@@ -98,10 +111,53 @@ std::string HttpGet(const std::string& url) {
   return body;
 }
 
+// What the fetching thread hands back; shared, because a fetch past the deadline is left
+// to finish on its own after the caller has gone on.
+struct FetchResult {
+  std::mutex lock;
+  std::condition_variable finished;
+  bool done = false;
+  std::string body;
+};
+
+}  // namespace
+
+std::string HttpGet(const std::string& url) {
+  if (url.empty()) return "";
+  std::wstring wurl = mirako::Utf8ToWide(url);
+  if (!IsWebAddress(wurl)) return "";
+
+  // The start waits for this fetch, so no server may hold it longer than the deadline,
+  // whatever WinHTTP waits for inside one call (a header that arrives byte by byte).
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  auto result = std::make_shared<FetchResult>();
+  try {
+    std::thread([result, wurl, deadline] {
+      std::string body = Fetch(wurl, deadline);
+      std::lock_guard<std::mutex> hold(result->lock);
+      result->body = std::move(body);
+      result->done = true;
+      result->finished.notify_one();
+    }).detach();
+  } catch (const std::system_error&) {
+    return "";
+  }
+  std::unique_lock<std::mutex> hold(result->lock);
+  if (!result->finished.wait_until(hold, deadline, [&] { return result->done; })) return "";
+  return std::move(result->body);
+}
+
 void ShellOpen(const std::string& address) {
   std::wstring w = mirako::Utf8ToWide(address);
   if (!IsWebAddress(w)) return;
-  ShellExecuteW(nullptr, L"open", w.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof(info);
+  // The update check ends the process right after this call: the hand-over must be done by then.
+  info.fMask = SEE_MASK_NOASYNC;
+  info.lpVerb = L"open";
+  info.lpFile = w.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  ShellExecuteExW(&info);
 }
 
 bool StartProgram(const std::string& commandLine) {
@@ -130,13 +186,7 @@ bool CreateShortcut(const std::string& linkPath, const std::string& target) {
                               reinterpret_cast<void**>(&link))))
     return false;
   std::wstring wtarget = mirako::Utf8ToWide(target);
-  link->SetPath(wtarget.c_str());
-  std::wstring folder = wtarget;
-  size_t slash = folder.find_last_of(L"\\/");
-  if (slash != std::wstring::npos) {
-    folder.resize(slash);
-    link->SetWorkingDirectory(folder.c_str());
-  }
+  link->SetPath(wtarget.c_str());  // nothing else: every other value stays at its default
   bool ok = false;
   IPersistFile* file = nullptr;
   if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {

@@ -3,7 +3,8 @@
 #include <string>
 
 namespace park::win32 {
-// HTTP GET with short time-outs and a body cap; "" when the fetch fails.
+// HTTP GET with short time-outs, a deadline for the whole fetch and a body cap; "" when
+// the fetch fails or runs out of time.
 std::string HttpGet(const std::string& url);
 void ShellOpen(const std::string& address);  // http and https addresses only
 bool StartProgram(const std::string& commandLine);

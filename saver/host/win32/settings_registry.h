@@ -4,10 +4,11 @@
 
 namespace reefview {
 
-// Reads the settings; values that are missing (or not REG_DWORD) take their defaults and are
-// written back, so the key always holds every setting after a start.
+// Reads the settings with read access only; a value that is missing, not a REG_DWORD or
+// cannot be read gives its default. Nothing is written.
 SaverSettings LoadSettings();
-// Writes every setting. False if the key could not be opened or a value not written.
+// Writes every setting that is missing or held as a REG_DWORD; any other value is left as the
+// user keeps it. False if the key could not be opened or a value not written.
 bool SaveSettings(const SaverSettings& settings);
 
 }  // namespace reefview

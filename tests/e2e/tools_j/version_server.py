@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Loopback server for the update check: version_server.py PORT MODE.
 
-MODE "silent" accepts connections and never answers; "@redirect" answers 302 to another host's
+MODE "silent" accepts connections and never answers; "trickle" answers 9.99 one byte every
+2 s, headers included; "@redirect" answers 302 to another host's
 version.txt (which would say 9.99); "@big" serves 4 MB of letters; "@junk" 4 KB of binary
 junk; any other MODE is served as the body of /mirakid/version.txt. Prints "ready" once listening."""
 import http.server
@@ -21,6 +22,27 @@ if mode == "silent":
     while True:
         conn, _ = s.accept()
         held.append(conn)  # kept open, never answered
+elif mode == "trickle":
+    import threading
+
+    def trickle(conn):
+        conn.recv(4096)
+        try:
+            for byte in b"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n9.99":
+                conn.sendall(bytes([byte]))
+                time.sleep(2)
+        except OSError:
+            pass
+        conn.close()
+
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind(("127.0.0.1", port))
+    s.listen(16)
+    print("ready", flush=True)
+    while True:
+        conn, _ = s.accept()
+        threading.Thread(target=trickle, args=(conn,), daemon=True).start()
 else:
     body = {
         "@big": b"x" * (4 << 20),
@@ -29,6 +51,7 @@ else:
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
+            sys.stderr.write("User-Agent: %s\n" % self.headers.get("User-Agent"))
             if mode == "@redirect" and self.path == "/mirakid/v.txt":
                 self.send_response(200)
                 self.send_header("Content-Length", "4")
