@@ -1,5 +1,6 @@
 #include "park/app/park_app.h"
 
+#include "build_settings.h"
 #include "park/app/handlers.h"
 #include "park/forms/forms.h"
 
@@ -43,6 +44,7 @@ void RegisterParkHandlers(HandlerTable& table, Runtime& rt) {
 int RunPark(Runtime& rt) {
   // Message boxes without a caption of the program's own show the program's name.
   rt.SetMessageCaption("Mirako学习乐园");
+  rt.SetUserAgent(std::string("Mirako/") + settings::kRunningVersionText);
   // The end-of-program clean-up of g_categoryFolder is the std::string's own destructor.
   rt.LoadWindow(forms::MainWindowDef());
   rt.RunMessageLoop();

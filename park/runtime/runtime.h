@@ -107,6 +107,8 @@ class Runtime {
   virtual std::unique_ptr<class FileSearchHandle> FindFiles(const std::string& pattern) = 0;
   virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
   virtual bool WriteFileAtomic(const std::string& path, const std::string& bytes) = 0;
+  // How the program names itself to web servers (the user agent of HttpGet).
+  virtual void SetUserAgent(const std::string& agent) = 0;
   // HTTP GET: the body, or the empty text when the fetch fails.
   virtual std::string HttpGet(const std::string& url) = 0;
   virtual void ShellOpen(const std::string& address) = 0;

@@ -4,9 +4,17 @@
 
 #include "park/app/park_app.h"
 #include "park/runtime/win32/win32_runtime.h"
+#include "park/runtime/win32/system_services.h"
 #include "park/win32/platform_scope.h"
+#include "park/win32/single_instance.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // A second start brings the running park forward instead of a second, unlocked one.
+  park::win32::SingleInstance instanceGuard(park::win32::ProgramFolder());
+  if (!instanceGuard.First()) {
+    park::win32::SingleInstance::BringRunningForward();
+    return 0;
+  }
   park::win32::PlatformScope platform;
   park::win32::Win32Runtime rt(instance);
   park::HandlerTable handlers;

@@ -79,6 +79,17 @@ open_lesson_and_wait_for_lock
 drv sleep 1500
 check_eq "lock without reefview: no message" 0 "$(drv msgbox-count)"
 check_eq "lock without reefview: MainWindow hidden and disabled" "0 0" "$(drv shown MainWindow) $(drv enabled MainWindow)"
+
+# A second start during the lock (the desktop shortcut) brings the lock window forward and ends;
+# the child gets no fresh start window.
+drv focus MainWindow + sleep 300
+rm -f "$E2E_T/second.rc"
+( cd "$PROG" && "$WINE" "$PROG/Mirako.exe" </dev/null >/dev/null 2>&1; echo $? >"$E2E_T/second.rc" ) &
+check_eq "a second start ends with exit code 0" 0 "$(e2e_wait_exit 20 "$E2E_T/second.rc")"
+check_eq "one MainWindow, hidden and disabled" "1 0 0" \
+  "$(drv count MainWindow) $(drv shown MainWindow) $(drv enabled MainWindow)"
+check_eq "the lock window is in front" RestLockWindow "$(drv foreground)"
+check_eq "no message" 0 "$(drv msgbox-count)"
 shot lock_window
 import -display "$DISPLAY" -window root -crop 380x250+450+275 "$ART/lock_window_only.png" 2>/dev/null
 drv set-text RestLockWindow/编辑框1 580317 + click RestLockWindow/按钮1

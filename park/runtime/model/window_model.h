@@ -89,6 +89,7 @@ class ModelRuntime : public Runtime {
   std::string ListItem(const std::string& window, const std::string& control, int index) override;
   void ControlOperation(const std::string& window, const std::string& control, int arg) override;
   void SetMessageCaption(const std::string& caption) override { messageCaption_ = caption; }
+  void SetUserAgent(const std::string& agent) override { userAgent_ = agent; }
 
   // Control names of a window, first on top.
   std::vector<std::string> StackingOrder(const std::string& window);
@@ -104,6 +105,7 @@ class ModelRuntime : public Runtime {
   const std::vector<std::unique_ptr<Window>>& Windows() const { return windows_; }
   // The caption of a message box without one of the program's own.
   const std::string& MessageCaption() const { return messageCaption_; }
+  const std::string& UserAgent() const { return userAgent_; }
 
   // --- the rules ---
   // Shown and usable by the user: the window shown and enabled, the control and every
@@ -179,7 +181,7 @@ class ModelRuntime : public Runtime {
   TickClock clock_;
   bool inTick_ = false;
   bool programEnded_ = false;
-  std::string messageCaption_;
+  std::string messageCaption_, userAgent_;
 };
 
 }  // namespace park::model

@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "build_settings.h"
 #include "common/text.h"
 
 namespace park::win32 {
@@ -48,7 +47,7 @@ bool IsWebAddress(const std::wstring& w) {
 
 // Runs on a thread of its own; checks the deadline between reads, since a server that
 // trickles bytes keeps every per-operation time-out from firing.
-std::string Fetch(const std::wstring& wurl, std::chrono::steady_clock::time_point deadline) {
+std::string Fetch(const std::wstring& wurl, const std::wstring& agent, std::chrono::steady_clock::time_point deadline) {
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof(parts);
   wchar_t host[256] = {};
@@ -63,7 +62,6 @@ std::string Fetch(const std::wstring& wurl, std::chrono::steady_clock::time_poin
   if (!WinHttpCrackUrl(wurl.c_str(), 0, 0, &parts)) return "";
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
-  const std::wstring agent = L"Mirako/" + mirako::Utf8ToWide(settings::kRunningVersionText);
   InternetHandle session(WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                      WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session.h) return "";
@@ -122,7 +120,7 @@ struct FetchResult {
 
 }  // namespace
 
-std::string HttpGet(const std::string& url) {
+std::string HttpGet(const std::string& url, const std::string& userAgent) {
   if (url.empty()) return "";
   std::wstring wurl = mirako::Utf8ToWide(url);
   if (!IsWebAddress(wurl)) return "";
@@ -132,8 +130,9 @@ std::string HttpGet(const std::string& url) {
   const auto deadline = std::chrono::steady_clock::now() + kDeadline;
   auto result = std::make_shared<FetchResult>();
   try {
-    std::thread([result, wurl, deadline] {
-      std::string body = Fetch(wurl, deadline);
+    const std::wstring agent = mirako::Utf8ToWide(userAgent);
+    std::thread([result, wurl, agent, deadline] {
+      std::string body = Fetch(wurl, agent, deadline);
       std::lock_guard<std::mutex> hold(result->lock);
       result->body = std::move(body);
       result->done = true;

@@ -5,7 +5,7 @@
 namespace park::win32 {
 // HTTP GET with short time-outs, a deadline for the whole fetch and a body cap; "" when
 // the fetch fails or runs out of time.
-std::string HttpGet(const std::string& url);
+std::string HttpGet(const std::string& url, const std::string& userAgent);
 void ShellOpen(const std::string& address);  // http and https addresses only
 bool StartProgram(const std::string& commandLine);
 std::string DesktopFolder();  // ends with a backslash

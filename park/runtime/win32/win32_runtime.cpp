@@ -406,7 +406,7 @@ bool Win32Runtime::WriteFileAtomic(const std::string& path, const std::string& b
   return mirako::WriteFileAtomic(path, bytes) == mirako::WriteResult::Ok;
 }
 
-std::string Win32Runtime::HttpGet(const std::string& url) { return win32::HttpGet(url); }
+std::string Win32Runtime::HttpGet(const std::string& url) { return win32::HttpGet(url, UserAgent()); }
 void Win32Runtime::ShellOpen(const std::string& address) { win32::ShellOpen(address); }
 bool Win32Runtime::StartProgram(const std::string& commandLine) { return win32::StartProgram(commandLine); }
 std::string Win32Runtime::DesktopFolder() { return win32::DesktopFolder(); }

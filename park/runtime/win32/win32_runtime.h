@@ -60,6 +60,9 @@ struct NativeWindow : model::NativeState {
   TunePlayer tune;
 };
 
+// The window class of every park window, as other programs and instances see it.
+const wchar_t* ParkWindowClass();
+
 NativeWindow* Native(model::Window& w);
 NativeControl* Native(model::Control& c);
 std::wstring W(const std::string& utf8);

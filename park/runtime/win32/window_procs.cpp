@@ -17,6 +17,8 @@ namespace park::win32 {
 const wchar_t kWindowClass[] = L"MirakoWindow";
 const wchar_t kPumpClass[] = L"MirakoPump";
 
+const wchar_t* ParkWindowClass() { return kWindowClass; }
+
 namespace {
 
 constexpr UINT_PTR kAnimationTimer = 1;
@@ -349,6 +351,11 @@ LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM
 
 LRESULT Win32Runtime::SubclassProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_ERASEBKGND:
+      // A picture button paints all of itself: erasing first only costs (a colour asked of the
+      // parent and a fill, for every button, each time the window shows).
+      if (nc.ownerDrawn) return 1;
+      break;
     case WM_SETCURSOR:
       if (busy_) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));

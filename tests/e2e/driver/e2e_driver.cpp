@@ -331,6 +331,8 @@ const wchar_t kUsage[] =
     L"  send-keys COMBO         real keyboard input, e.g. esc, alt-f4, alt-x, shift-tab\n"
     L"  focused WINDOW          name of the control that has the window's keyboard focus\n"
     L"  above PATH PATH         1 when the first window lies above the second\n"
+    L"  gdi-count PATH          GDI objects of the process that owns PATH\n"
+    L"  foreground              name of the window in front (empty when it is none of the park's)\n"
     L"  drag PATH X Y DX DY     real mouse: press at X,Y of PATH, move by DX,DY, let go\n"
     L"  focus PATH | set-text PATH TEXT | type PATH TEXT | close PATH\n"
     L"  list-items PATH | list-sel PATH | list-choose PATH INDEX | progress PATH | checked PATH\n"
@@ -450,6 +452,16 @@ int Run(const std::vector<std::wstring>& a) {
     Out(h && h != root ? NameOf(h) : std::wstring());
     return 0;
   }
+  if (cmd == L"gdi-count") {
+    // GDI objects of the process that owns PATH's window.
+    DWORD pid = 0;
+    GetWindowThreadProcessId(Need(arg(1)), &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
+    Out(std::to_string(process ? GetGuiResources(process, GR_GDIOBJECTS) : 0));
+    if (process) CloseHandle(process);
+    return 0;
+  }
+  if (cmd == L"foreground") { Out(NameOf(GetForegroundWindow())); return 0; }
   if (cmd == L"above") {
     // 1 when the first window lies above the second in the screen's stacking order.
     HWND upper = Need(arg(1)), lower = Need(arg(2));
