@@ -976,7 +976,7 @@ namespace {
 void DrawWrappedText(HDC dc, const std::wstring& text, const RECT& rc, UINT flags, bool vcentre) {
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
-  const int step = std::max<LONG>(1, tm.tmHeight - tm.tmInternalLeading);
+  const int step = std::max<LONG>(1, tm.tmHeight);
   const int width = std::max<LONG>(1, rc.right - rc.left);
   std::vector<std::wstring> lines;
   size_t start = 0;
@@ -1002,9 +1002,8 @@ void DrawWrappedText(HDC dc, const std::wstring& text, const RECT& rc, UINT flag
   int top = rc.top;
   const int total = step * static_cast<int>(lines.size());
   if (vcentre && total < rc.bottom - rc.top) top += (rc.bottom - rc.top - total) / 2;
-  // Each line keeps its glyphs' own ascent: the box starts at the line's internal leading.
   for (const std::wstring& line : lines) {
-    RECT lr{rc.left, top - tm.tmInternalLeading, rc.right, top - tm.tmInternalLeading + tm.tmHeight};
+    RECT lr{rc.left, top, rc.right, top + step};
     DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &lr, flags | DT_SINGLELINE);
     top += step;
   }
