@@ -13,6 +13,7 @@ mkdir -p "$state/home"
 export WINEDEBUG=-all WINEARCH=win64 WINEPREFIX="$state/prefix" HOME="$state/home"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv=d" LC_ALL=zh_CN.UTF-8
 wine=/usr/lib/wine/wine64
+source "$root/scripts/wine_fonts.sh"
 
 xvfb_pid=
 cleanup() {
@@ -31,6 +32,11 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 
 [[ -f $WINEPREFIX/system.reg ]] || "$wine" wineboot -i
+# The font the windows are laid out for; once per prefix (also for one made before it was added).
+if [[ $(cat "$WINEPREFIX/.park-fonts" 2>/dev/null) != "$PARK_WINE_FONT" ]]; then
+  park_wine_fonts "$wine"
+  echo "$PARK_WINE_FONT" >"$WINEPREFIX/.park-fonts"
+fi
 echo "run_park: starting dist/win64/Mirako.exe (prefix $WINEPREFIX)"
 set +e
 "$wine" "$root/dist/win64/Mirako.exe"

@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config googletest libgtest-dev libssl-dev zlib1g-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine wine64 xvfb xdotool x11-apps fonts-wqy-zenhei locales-all imagemagick python3 procps
+  wine wine64 xvfb xdotool x11-apps fonts-wqy-zenhei fonts-arphic-gbsn00lp locales-all imagemagick python3 procps
 )
 
 missing=()

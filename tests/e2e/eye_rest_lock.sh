@@ -92,6 +92,13 @@ check_eq "the lock window is in front" RestLockWindow "$(drv foreground)"
 check_eq "no message" 0 "$(drv msgbox-count)"
 shot lock_window
 import -display "$DISPLAY" -window root -crop 380x250+450+275 "$ART/lock_window_only.png" 2>/dev/null
+# 标签2's text (pure blue on the picture) in its 240x88 box: three lines of 29 px, each a band of
+# rows apart from the next, the last one ending above the box's bottom row.
+bands=$(convert "$ART/lock_window_only.png" +repage -crop 240x88+120+0 +repage -depth 8 txt:- 2>/dev/null |
+  awk -F'[ ,:]+' 'NR > 1 && /#0000FF/ { ink[$2] = 1 }
+    END { for (y = 0; y < 88; y++) if (ink[y]) { if (!ink[y - 1]) n++; last = y }
+          print n + 0, last + 0 }')
+check_match "标签2: three lines that do not overlap, none cut off" '^3 ([0-7][0-9]|8[0-6])$' "$bands"
 drv set-text RestLockWindow/编辑框1 580317 + click RestLockWindow/按钮1
 check "and it unlocks" drv wait-gone RestLockWindow 15000
 

@@ -17,6 +17,7 @@ E2E_BUILD=${E2E_BUILD:-$E2E_ROOT/build/win64}
 E2E_DIST=${E2E_DIST:-$E2E_ROOT/dist/win64}
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$E2E_ROOT/build/e2e-artifacts}
 WINE=/usr/lib/wine/wine64
+source "$E2E_ROOT/scripts/wine_fonts.sh"
 WINESERVER=/usr/lib/wine/wineserver64
 DRIVER=$E2E_BUILD/tests/e2e/e2e_driver.exe
 
@@ -56,9 +57,10 @@ _e2e_stop_xvfb() {
   fi
 }
 
-# Makes the warmed template prefix once (wineboot takes 7-20 s; a copy takes a few).
+# Makes the warmed template prefix once (wineboot takes 7-20 s; a copy takes a few), with the
+# park's Chinese font. A template made before the font was added is made again.
 _e2e_ensure_template() {
-  [[ -f $E2E_TEMPLATE/.ready ]] && return 0
+  [[ $(cat "$E2E_TEMPLATE/.ready" 2>/dev/null) == "$PARK_WINE_FONT" ]] && return 0
   echo "# preparing the template Wine prefix $E2E_TEMPLATE"
   rm -rf "$E2E_TEMPLATE" "$E2E_TEMPLATE.home"
   mkdir -p "$E2E_TEMPLATE.home"
@@ -67,10 +69,13 @@ _e2e_ensure_template() {
     E2E_XVFB_PID=
     _e2e_start_xvfb 1280x800
     "$WINE" wineboot -i >/dev/null 2>&1
+    park_wine_fonts "$WINE"
+    rc=$?
     "$WINESERVER" -w
     _e2e_stop_xvfb
-  )
-  touch "$E2E_TEMPLATE/.ready"
+    exit $rc
+  ) || return 1
+  echo "$PARK_WINE_FONT" >"$E2E_TEMPLATE/.ready"
 }
 
 # e2e_begin NAME: a fresh display (size E2E_SCREEN), prefix, HOME and artefact folder.
@@ -85,7 +90,11 @@ e2e_begin() {
     E2E_FAILED=$((E2E_FAILED + 1))
     e2e_end
   fi
-  _e2e_ensure_template
+  if ! _e2e_ensure_template; then
+    echo "not ok - $E2E_NAME: the template prefix could not be made ($E2E_TEMPLATE)"
+    E2E_FAILED=$((E2E_FAILED + 1))
+    e2e_end
+  fi
   cp -a "$E2E_TEMPLATE" "$E2E_T/prefix"
   rm -f "$E2E_T/prefix/.ready"
   # The copy's user folders still link into the template's HOME: point them at this test's.
