@@ -145,10 +145,12 @@ e2e_program_folder() {
   cp -a "$E2E_DIST/." "$PROG/"
 }
 
-# e2e_start [EXE]: starts the park (default $PROG/Mirako.exe) in the background; sets PARK_PID
-# (the Wine process) and PARK_RC (the file that receives its exit code).
+# e2e_start [EXE [ARGS...]]: starts the park (default $PROG/Mirako.exe) in the background; sets
+# PARK_PID (the Wine process) and PARK_RC (the file that receives its exit code).
 e2e_start() {
   local exe=${1:-$PROG/Mirako.exe} n=${#E2E_PIDS[@]}
+  shift $(($# > 0))
+  local args=("$@")
   # One park at a time: a run that a failed check left behind would answer for the next one.
   if [[ -n ${PARK_PID:-} ]] && kill -0 "$PARK_PID" 2>/dev/null; then
     echo "# the previous program was still running: stopped"
@@ -159,7 +161,7 @@ e2e_start() {
   rm -f "$PARK_RC" "$PARK_RC.pid"
   (
     cd "$(dirname "$exe")" || exit
-    "$WINE" "$exe" </dev/null >"$E2E_T/run$n.log" 2>&1 &
+    "$WINE" "$exe" "${args[@]}" </dev/null >"$E2E_T/run$n.log" 2>&1 &
     echo $! >"$PARK_RC.pid"
     wait $!
     echo $? >"$PARK_RC"

@@ -36,6 +36,10 @@ RECT ShowAllRect(const RECT& client, const SwfInfo& info) {
   return r;
 }
 
+bool Covers(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
 // Black or white, whichever stands out on `background`.
 COLORREF Contrast(COLORREF background) {
   const int luma = GetRValue(background) * 299 + GetGValue(background) * 587 + GetBValue(background) * 114;
@@ -163,18 +167,27 @@ class BuiltinPlayerHost final : public MovieHost {
     timerOn_ = wanted;
   }
 
-  // Only the marker moves while a movie plays: repaint just its strip of the track, so a
-  // playing lesson costs little more than an idle window.
+  // Only the marker moves while a movie plays: repaint just where it was and where it goes,
+  // so a playing lesson costs little more than an idle window.
   void OnTimer() {
     const int frame = player_.CurrentFrame();
     if (frame != drawnFrame_) {
       if (IsRectEmpty(&track_)) {
         InvalidateRect(window_, nullptr, FALSE);
-      } else if (MarkerX(frame) != MarkerX(drawnFrame_)) {
-        InvalidateRect(window_, &track_, FALSE);
+      } else if (MarkerX(frame) != shownX_) {
+        const RECT was = MarkerRect(shownX_), now = MarkerRect(MarkerX(frame));
+        InvalidateRect(window_, &was, FALSE);
+        InvalidateRect(window_, &now, FALSE);
       }
     }
     KeepTimer();
+  }
+
+  // The marker's dot at `x` with a pixel to spare, within the track's strip.
+  RECT MarkerRect(int x) const {
+    RECT r{x - markerRadius_ - 2, track_.top, x + markerRadius_ + 3, track_.bottom};
+    IntersectRect(&r, &r, &track_);
+    return r;
   }
 
   int MarkerX(int frame) {
@@ -246,6 +259,7 @@ class BuiltinPlayerHost final : public MovieHost {
         const int x = MarkerX(drawnFrame_);
         const int r = std::max(3, mh / 60);
         track_ = RECT{left - r - 2, y - r - 2, right + r + 3, y + r + 3};
+        markerRadius_ = r;
         HBRUSH dot = CreateSolidBrush(ink);
         HGDIOBJ oldBrush = SelectObject(dc, dot);
         HGDIOBJ oldOutline = SelectObject(dc, GetStockObject(NULL_PEN));
@@ -253,6 +267,12 @@ class BuiltinPlayerHost final : public MovieHost {
         SelectObject(dc, oldOutline);
         SelectObject(dc, oldBrush);
         DeleteObject(dot);
+        // A paint of some other part (say, uncovered by a message box) may have left the old dot
+        // or only part of the new one on screen: those get painted whole next.
+        const RECT was = MarkerRect(shownX_), now = MarkerRect(x);
+        if (shownX_ != x && !Covers(area, was)) InvalidateRect(window_, &was, FALSE);
+        if (!Covers(area, now)) InvalidateRect(window_, &now, FALSE);
+        shownX_ = x;
       }
     }
 
@@ -273,6 +293,8 @@ class BuiltinPlayerHost final : public MovieHost {
   int drawnFrame_ = -1;
   RECT track_{};  // the marker's strip, empty while there is none
   int trackLeft_ = 0, trackRight_ = 0;
+  int markerRadius_ = 0;
+  int shownX_ = 0;  // where the marker's dot is on screen
 };
 
 LRESULT CALLBACK PlayerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

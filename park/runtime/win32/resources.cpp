@@ -12,14 +12,21 @@
 
 namespace park::win32 {
 
-std::string AssetBytes(const std::string& asset) {
-  if (asset.empty()) return "";
+namespace {
+// "main_map.jpg" -> "MAIN_MAP_JPG".
+std::wstring ResourceName(const std::string& asset) {
   std::wstring name = mirako::Utf8ToWide(asset);
   for (auto& c : name) {
     if (c == L'.') c = L'_';
     else c = static_cast<wchar_t>(towupper(c));
   }
-  HRSRC res = FindResourceW(nullptr, name.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+  return name;
+}
+}  // namespace
+
+std::string AssetBytes(const std::string& asset) {
+  if (asset.empty()) return "";
+  HRSRC res = FindResourceW(nullptr, ResourceName(asset).c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
   if (!res) return "";
   HGLOBAL loaded = LoadResource(nullptr, res);
   DWORD size = SizeofResource(nullptr, res);
@@ -116,7 +123,39 @@ HCURSOR CursorFromAsset(const std::string& asset) {
 }
 
 namespace {
+// The build stores each JPEG also as a bitmap decoded beforehand (make_pixels.py): 32 bits
+// per pixel, opaque, as GDI+ would decode it. Copying it costs a small part of decoding it.
+std::shared_ptr<Picture> PictureFromBitmapResource(const std::string& asset) {
+  HRSRC res = FindResourceW(nullptr, ResourceName(asset).c_str(), RT_BITMAP);
+  if (!res) return nullptr;
+  HGLOBAL loaded = LoadResource(nullptr, res);
+  const DWORD size = SizeofResource(nullptr, res);
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(loaded ? LockResource(loaded) : nullptr);
+  if (!header || size < sizeof(BITMAPINFOHEADER) || header->biSize < sizeof(BITMAPINFOHEADER)) return nullptr;
+  const LONG width = header->biWidth, height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+  if (header->biBitCount != 32 || header->biCompression != BI_RGB || width <= 0 || height <= 0) return nullptr;
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  if (header->biSize > size || bytes > size - header->biSize) return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader = *header;
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap || !bits) {
+    if (bitmap) DeleteObject(bitmap);
+    return nullptr;
+  }
+  memcpy(bits, reinterpret_cast<const char*>(header) + header->biSize, bytes);
+  auto pic = std::make_shared<Picture>();
+  pic->width = static_cast<int>(width);
+  pic->height = static_cast<int>(height);
+  pic->frames.push_back(bitmap);
+  pic->delaysMs.push_back(100);  // as for any still picture
+  return pic;
+}
+
 std::shared_ptr<Picture> DecodePicture(const std::string& asset) {
+  if (std::shared_ptr<Picture> ready = PictureFromBitmapResource(asset)) return ready;
   if (EndsWithNoCase(asset, ".ico")) {
     std::string bytes = AssetBytes(asset);
     auto entries = IcoEntries(bytes);

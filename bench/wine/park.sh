@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The park under Wine against baselines measured in the same run:
+#   start-up: process start to the start window shown and painted, median of RUNS starts that
+#     alternate with a bare Win32 window's (goal <= 1.5x);
+#   idle CPU of the start window over 10 s, program plus wineserver, against the bare window with
+#     two 10 ms timers (goal <= 1.2x);
+#   CPU with a 24 fps lesson playing in the built-in player against the idle start window (goal <= 1.5x).
+# Usage: park.sh [RUNS]   (default 7). Needs the win64 program folder (E2E_DIST) and the bare
+# window and driver (E2E_BUILD).
+source "$(dirname "$0")/../../tests/e2e/lib.sh"
+source "$(dirname "$0")/lib_bench.sh"
+runs=${1:-7}
+BARE=$E2E_BUILD/bench/bench_bare.exe
+[[ -f $BARE ]] || { echo "bench: $BARE missing (run scripts/build.sh)"; exit 1; }
+e2e_begin bench_park
+e2e_program_folder prog
+# The category opened below holds just one lesson of a known rate; the samples may be others.
+rm -f "$PROG/tulex/yweg/"*.swf
+python3 "$E2E_ROOT/park/assets/make_swf.py" "$PROG/tulex/yweg/24 fps lesson.swf" --fps 24 --frames 1440 ||
+  bench_fail "no 24 fps lesson made"
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# start_ms EXE WINDOW [ARGS]: milliseconds from the process start to WINDOW shown and painted.
+start_ms() {
+  local exe=$1 window=$2 t0 t1 pid waiter
+  shift 2
+  "$WINE" "$DRIVER" wait-painted "$window" 30000 </dev/null >/dev/null 2>&1 &
+  waiter=$!
+  sleep 0.5  # the driver is up and polling before the program starts
+  t0=$(now_ms)
+  (cd "$(dirname "$exe")" && exec "$WINE" "$exe" "$@" </dev/null >/dev/null 2>&1) &
+  pid=$!
+  wait "$waiter"
+  t1=$(now_ms)
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  sleep 0.5
+  echo $((t1 - t0))
+}
+
+median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+
+# Warm-ups: the file cache, and the park's first start, which makes its settings and shortcut.
+start_ms "$BARE" BareWindow >/dev/null
+start_ms "$PROG/Mirako.exe" MainWindow >/dev/null
+bare=() park=()
+for ((i = 0; i < runs; i++)); do
+  bare+=("$(start_ms "$BARE" BareWindow)")
+  park+=("$(start_ms "$PROG/Mirako.exe" MainWindow)")
+done
+echo "# start-up ms, bare: ${bare[*]}; park: ${park[*]}"
+bench_line "start-up to the start window painted (median of $runs, ms)" \
+  "$(printf '%s\n' "${park[@]}" | median)" "$(printf '%s\n' "${bare[@]}" | median)" 1.5 " ms"
+
+e2e_start "$BARE" timers
+drv wait-window BareWindow 20000 >/dev/null || bench_fail "the bare window did not appear"
+sleep 3
+bare_cpu=$(bench_cpu "$PARK_PID" 10)
+kill "$PARK_PID" 2>/dev/null
+sleep 1
+
+e2e_start
+drv wait-window MainWindow 20000 >/dev/null || bench_fail "MainWindow did not appear"
+sleep 3
+idle=$(bench_cpu "$PARK_PID" 10)
+bench_line "idle CPU, start window (% of a core, program + wineserver)" "$idle" "$bare_cpu" 1.2 " %"
+
+drv click MainWindow/英文儿歌 >/dev/null
+drv wait-window PlayerWindow 10000 >/dev/null || bench_fail "PlayerWindow did not appear"
+sleep 1
+drv list-choose PlayerWindow/播放列表框 0 >/dev/null
+sleep 2
+echo "# playing: $(drv text PlayerWindow)"
+playing=$(bench_cpu "$PARK_PID" 10)
+bench_line "CPU, 24 fps lesson playing in the built-in player (% of a core)" "$playing" "$idle" 1.5 " %"
+e2e_end
