@@ -115,6 +115,8 @@ class Runtime {
   // Starts a program from a command line without waiting; tells whether it started.
   virtual bool StartProgram(const std::string& commandLine) = 0;
   virtual std::string DesktopFolder() = 0;  // ends with a backslash
+  // Writes a shortcut to the target; false when it cannot be written (the Win32 runtime writes it
+  // beside the start and answers true once the writing has begun).
   virtual bool CreateShortcut(const std::string& linkPath, const std::string& target) = 0;
   // Long work ahead on the user-interface thread (a password check): show it (wait cursor).
   virtual void BeginBusy() = 0;

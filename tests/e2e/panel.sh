@@ -87,9 +87,9 @@ check_eq "settings file keeps every other byte, in GBK with CR LF" same "$(head 
 e2e_start
 check "MainWindow appears again" drv wait-window MainWindow 20000
 drv sleep 1000
-check_eq "时间编辑框1 shows the saved period" 5 "$(drv text $P/时间编辑框1)"
 drv click MainWindow/家长管理
 no_msg "no reminder once the password was changed"
+check_eq "时间编辑框1 shows the saved period" 5 "$(drv text $P/时间编辑框1)"
 drv set-text $P/编辑框1 "宝贝 2026" + set-text $P/时间编辑框1 "" + click $P/设定保存按钮1
 expect_msg "设置保存成功！"
 check_eq "an empty period is written as empty" "" "$(ini_value 保护时长)"

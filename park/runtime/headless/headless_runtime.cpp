@@ -207,7 +207,7 @@ void HeadlessRuntime::LimitWindowWidth(int maxWidth) { impl_->widthLimit = maxWi
 
 void HeadlessRuntime::Click(const std::string& window, const std::string& control) {
   SweepClosed();
-  model::Window* w = FindWindow(window);
+  model::Window* w = WindowNamed(window);
   if (!w) return;
   model::Control* c = FindControl(window, control);
   if (c->def.kind != ControlKind::Hyperlink) {
@@ -216,37 +216,37 @@ void HeadlessRuntime::Click(const std::string& window, const std::string& contro
   }
   const uint64_t instance = w->instance;
   UserPressLink(*w, *c);
-  w = FindWindow(window);
+  w = WindowNamed(window);
   if (!w || w->instance != instance) return;
   UserOpenLink(*w, *w->Find(control));
 }
 
 void HeadlessRuntime::DoubleClick(const std::string& window, const std::string& control) {
   SweepClosed();
-  model::Window* w = FindWindow(window);
+  model::Window* w = WindowNamed(window);
   if (!w) return;
   UserDoubleClick(*w, *FindControl(window, control));
 }
 
 void HeadlessRuntime::ChooseItem(const std::string& window, const std::string& list, int index) {
   SweepClosed();
-  model::Window* w = FindWindow(window);
+  model::Window* w = WindowNamed(window);
   if (!w) return;
   UserChoose(*w, *FindControl(window, list), index);
 }
 
 void HeadlessRuntime::RequestClose(const std::string& window) {
   SweepClosed();
-  if (model::Window* w = FindWindow(window)) UserCloseRequest(*w);
+  if (model::Window* w = WindowNamed(window)) UserCloseRequest(*w);
 }
 
 void HeadlessRuntime::PressEsc(const std::string& window) {
   SweepClosed();
-  if (model::Window* w = FindWindow(window)) UserEsc(*w);
+  if (model::Window* w = WindowNamed(window)) UserEsc(*w);
 }
 
 void HeadlessRuntime::PressTab(const std::string& window, bool shift) {
-  model::Window* w = FindWindow(window);
+  model::Window* w = WindowNamed(window);
   if (!w || !w->Shown() || !w->enabled) return;
   auto it = impl_->focus.find(w->instance);
   const int next = NextTabStop(*w, it == impl_->focus.end() ? -1 : it->second, !shift);
@@ -254,21 +254,21 @@ void HeadlessRuntime::PressTab(const std::string& window, bool shift) {
 }
 
 void HeadlessRuntime::Focus(const std::string& window, const std::string& control) {
-  model::Window* w = FindWindow(window);
+  model::Window* w = WindowNamed(window);
   if (!w) return;
   model::Control* c = FindControl(window, control);
   if (Usable(*w, *c)) impl_->focus[w->instance] = c->index;
 }
 
 std::string HeadlessRuntime::Focused(const std::string& window) {
-  model::Window* w = FindWindow(window);
+  model::Window* w = WindowNamed(window);
   if (!w) return "";
   auto it = impl_->focus.find(w->instance);
   return it == impl_->focus.end() ? "" : w->controls[static_cast<size_t>(it->second)].def.name;
 }
 
 void HeadlessRuntime::TypeText(const std::string& window, const std::string& control, const std::string& text) {
-  model::Window* w = FindWindow(window);
+  model::Window* w = WindowNamed(window);
   if (!w) return;
   model::Control* c = FindControl(window, control);
   if (!Usable(*w, *c)) return;
@@ -292,17 +292,17 @@ void HeadlessRuntime::SetStartProgramResult(bool ok) { impl_->startProgramResult
 // --- records ---
 
 std::string HeadlessRuntime::Tune(const std::string& window) {
-  model::Window* w = FindWindow(window);
+  model::Window* w = WindowNamed(window);
   return w ? w->tune : std::string();
 }
 
 std::string HeadlessRuntime::WindowIcon(const std::string& window) {
-  model::Window* w = FindWindow(window);
+  model::Window* w = WindowNamed(window);
   return w ? w->icon : std::string();
 }
 
 std::optional<uint32_t> HeadlessRuntime::NextTimerDueIn(const std::string& window, const std::string& timer) {
-  if (!FindWindow(window)) return std::nullopt;
+  if (!WindowNamed(window)) return std::nullopt;
   model::Control* c = FindControl(window, timer);
   if (!c->timer.armed) return std::nullopt;
   return static_cast<uint32_t>(c->timer.due - Now());

@@ -65,14 +65,14 @@ ModelRuntime::~ModelRuntime() = default;
 
 // --- lookup ----------------------------------------------------------------------------
 
-Window* ModelRuntime::FindWindow(const std::string& name) {
+Window* ModelRuntime::WindowNamed(const std::string& name) {
   for (auto& w : windows_)
     if (w->def.name == name) return w.get();
   return nullptr;
 }
 
 Control* ModelRuntime::FindControl(const std::string& window, const std::string& control) {
-  Window* w = FindWindow(window);
+  Window* w = WindowNamed(window);
   if (!w) return nullptr;
   if (Control* c = w->Find(control)) return c;
   UnknownControl(window, control);
@@ -82,13 +82,13 @@ Control* ModelRuntime::FindControl(const std::string& window, const std::string&
 Window* ModelRuntime::FrontWindow() { return windows_.empty() ? nullptr : windows_.back().get(); }
 
 bool ModelRuntime::StillThere(const std::string& name, uint64_t instance) {
-  Window* w = FindWindow(name);
+  Window* w = WindowNamed(name);
   return w && w->instance == instance;
 }
 
 std::vector<std::string> ModelRuntime::StackingOrder(const std::string& window) {
   std::vector<std::string> names;
-  if (Window* w = FindWindow(window))
+  if (Window* w = WindowNamed(window))
     for (int i : w->stacking) names.push_back(w->controls[static_cast<size_t>(i)].def.name);
   return names;
 }
@@ -118,7 +118,7 @@ void ModelRuntime::Centre(Window& w) {
 }
 
 void ModelRuntime::LoadWindow(const WindowDef& def) {
-  if (Window* loaded = FindWindow(def.name)) {
+  if (Window* loaded = WindowNamed(def.name)) {
     // One instance per definition: a second load brings the one there is to the front.
     auto it = std::find_if(windows_.begin(), windows_.end(), [loaded](const auto& p) { return p.get() == loaded; });
     std::rotate(it, it + 1, windows_.end());
@@ -173,12 +173,13 @@ void ModelRuntime::LoadWindow(const WindowDef& def) {
   // writes (Visible among it) is what the window shows with.
   Fire(def.events, EventKind::Created);
   if (!StillThere(name, instance)) return;
-  Window* win = FindWindow(name);
+  Window* win = WindowNamed(name);
   win->created = true;
+  ViewCreated(*win);
   if (win->visible) ViewShow(*win);
 }
 
-bool ModelRuntime::IsLoaded(const std::string& window) { return FindWindow(window) != nullptr; }
+bool ModelRuntime::IsLoaded(const std::string& window) { return WindowNamed(window) != nullptr; }
 
 void ModelRuntime::CloseWindow(const std::string& window) {
   auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w->def.name == window; });
@@ -220,7 +221,7 @@ void ModelRuntime::CloseAllWindows() {
 }
 
 int ModelRuntime::GetWindowInt(const std::string& window, WindowProp prop) {
-  Window* w = FindWindow(window);
+  Window* w = WindowNamed(window);
   if (!w) return 0;
   switch (prop) {
     case WindowProp::Left: return w->rect.left;
@@ -237,7 +238,7 @@ int ModelRuntime::GetWindowInt(const std::string& window, WindowProp prop) {
 }
 
 void ModelRuntime::SetWindowInt(const std::string& window, WindowProp prop, int value) {
-  Window* w = FindWindow(window);
+  Window* w = WindowNamed(window);
   if (!w) return;
   Note("SetWindowInt " + window + " " + WindowPropName(prop) + " " + std::to_string(value));
   switch (prop) {
@@ -267,12 +268,12 @@ void ModelRuntime::SetWindowInt(const std::string& window, WindowProp prop, int 
 }
 
 std::string ModelRuntime::GetCaption(const std::string& window) {
-  Window* w = FindWindow(window);
+  Window* w = WindowNamed(window);
   return w ? w->caption : std::string();
 }
 
 void ModelRuntime::SetCaption(const std::string& window, const std::string& caption) {
-  Window* w = FindWindow(window);
+  Window* w = WindowNamed(window);
   if (!w) return;
   Note("SetCaption " + window + " " + caption);
   w->caption = caption;
@@ -280,7 +281,7 @@ void ModelRuntime::SetCaption(const std::string& window, const std::string& capt
 }
 
 void ModelRuntime::SetBackgroundTune(const std::string& window, const std::string& tune) {
-  Window* w = FindWindow(window);
+  Window* w = WindowNamed(window);
   if (!w) return;
   Note("SetBackgroundTune " + window + " " + tune);
   w->tune = tune;
@@ -288,7 +289,7 @@ void ModelRuntime::SetBackgroundTune(const std::string& window, const std::strin
 }
 
 void ModelRuntime::SetWindowIcon(const std::string& window, const std::string& icon, const std::string& text) {
-  Window* w = FindWindow(window);
+  Window* w = WindowNamed(window);
   if (!w) return;
   Note("SetWindowIcon " + window + " " + icon + (text.empty() ? "" : " " + text));
   w->icon = icon;
@@ -319,7 +320,7 @@ int ModelRuntime::GetControlInt(const std::string& window, const std::string& co
 void ModelRuntime::SetControlInt(const std::string& window, const std::string& control, ControlProp prop, int value) {
   Control* c = FindControl(window, control);
   if (!c || prop == ControlProp::ListCount) return;
-  Window& w = *FindWindow(window);
+  Window& w = *WindowNamed(window);
   Note("SetControlInt " + window + " " + control + " " + ControlPropName(prop) + " " + std::to_string(value));
   switch (prop) {
     case ControlProp::Left: c->rect.left = value; break;
@@ -393,7 +394,7 @@ void ModelRuntime::SetText(const std::string& window, const std::string& control
   Note("SetText " + window + " " + control + " " + text);
   if (c->text == text) return;
   c->text = text;
-  ViewText(*FindWindow(window), *c);
+  ViewText(*WindowNamed(window), *c);
 }
 
 void ModelRuntime::SetLinkAddress(const std::string& window, const std::string& control, const std::string& url) {
@@ -413,7 +414,7 @@ void ModelRuntime::ListAdd(const std::string& window, const std::string& control
   if (!c || c->def.kind != ControlKind::ListBox) return;
   Note("ListAdd " + window + " " + control + " " + item);
   c->items.push_back(item);
-  ViewListAdd(*FindWindow(window), *c);
+  ViewListAdd(*WindowNamed(window), *c);
 }
 
 std::string ModelRuntime::ListItem(const std::string& window, const std::string& control, int index) {
@@ -427,7 +428,7 @@ void ModelRuntime::ControlOperation(const std::string& window, const std::string
   if (!c) return;
   Note("ControlOperation " + window + " " + control + " " + std::to_string(arg));
   if (arg != 3) return;
-  Window& w = *FindWindow(window);
+  Window& w = *WindowNamed(window);
   auto it = std::find(w.stacking.begin(), w.stacking.end(), c->index);
   std::rotate(w.stacking.begin(), it, it + 1);
   ViewRaise(w, *c);

@@ -98,7 +98,7 @@ class ModelRuntime : public Runtime {
   bool ProgramEnded() const { return programEnded_; }
 
  protected:
-  Window* FindWindow(const std::string& name);
+  Window* WindowNamed(const std::string& name);
   // A loaded window's control; an unknown name goes to UnknownControl and gives null.
   Control* FindControl(const std::string& window, const std::string& control);
   Window* FrontWindow();  // the loaded window in front, or null
@@ -149,7 +149,8 @@ class ModelRuntime : public Runtime {
   // --- the runtime's side (hooks; the model has already changed when they are called) ---
   virtual void Note(const std::string& /*entry*/) {}  // every state-changing call, in order
   virtual void UnknownControl(const std::string& /*window*/, const std::string& /*control*/) {}
-  virtual void ViewCreate(Window& /*w*/) {}   // build its real window and controls, not shown
+  virtual void ViewCreate(Window& /*w*/) {}   // before Created: what Created needs (the window, its movies)
+  virtual void ViewCreated(Window& /*w*/) {}  // after Created: the rest, as Created left it; not shown
   virtual void ViewShow(Window& /*w*/) {}     // w.visible changed (after Created)
   virtual void ViewFront(Window& /*w*/) {}    // a load of a loaded window: bring it to the front
   virtual void ViewClose(Window& /*w*/) {}    // closed: leaves the screen at once

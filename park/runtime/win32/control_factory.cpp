@@ -63,6 +63,15 @@ void AfterProgress(NativeControl& nc) {
   SendMessageW(nc.hwnd, PBM_SETPOS, static_cast<WPARAM>(nc.control->position), 0);
 }
 
+void AfterList(NativeControl& nc) {
+  // The items added before the list's window was made (by Created, say).
+  for (const auto& item : nc.control->items) {
+    const std::wstring text = W(item);
+    CallWindowProcW(nc.baseProc, nc.hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  if (nc.control->listIndex >= 0) SendMessageW(nc.hwnd, LB_SETCURSEL, static_cast<WPARAM>(nc.control->listIndex), 0);
+}
+
 void Nothing(NativeControl&) {}
 
 const KindRow kKinds[] = {
@@ -73,7 +82,7 @@ const KindRow kKinds[] = {
     {ControlKind::Button, L"BUTTON", 0, 0, Nothing, ButtonStyle},
     {ControlKind::RadioButton, L"BUTTON", 0, 0, AfterRadio, ButtonStyle},
     {ControlKind::EditBox, L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, AfterEdit, EditStyle},
-    {ControlKind::ListBox, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE, Nothing, NoStyle},
+    {ControlKind::ListBox, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE, AfterList, NoStyle},
     {ControlKind::ProgressBar, PROGRESS_CLASSW, 0, 0, AfterProgress, NoStyle},
 };
 

@@ -16,6 +16,8 @@ GdiCache::~GdiCache() {
   for (auto& b : brushes_) DeleteObject(b.second);
   for (auto& c : cursors_)
     if (c.second) DestroyCursor(c.second);
+  for (auto& i : icons_)
+    if (i.second) DestroyIcon(i.second);
   if (defaultFont_) DeleteObject(defaultFont_);
 }
 
@@ -47,6 +49,16 @@ HBRUSH GdiCache::BrushFor(uint32_t rgb) {
   HBRUSH b = CreateSolidBrush(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
   brushes_[rgb] = b;
   return b;
+}
+
+HICON GdiCache::IconFor(const std::string& asset, int cx, int cy) {
+  if (asset.empty()) return nullptr;
+  const std::string key = asset + "/" + std::to_string(cx) + "x" + std::to_string(cy);
+  auto it = icons_.find(key);
+  if (it != icons_.end()) return it->second;
+  HICON icon = IconFromAsset(asset, cx, cy);
+  icons_[key] = icon;
+  return icon;
 }
 
 HCURSOR GdiCache::CursorFor(const std::string& name) {

@@ -24,6 +24,8 @@ class GdiCache {
   std::shared_ptr<Picture> PictureFor(const std::string& asset);
   HFONT FontFor(const FontDef& font);  // the default font has Chinese in it
   HBRUSH BrushFor(uint32_t rgb);
+  // The icon asset's image nearest the size; null when it has none.
+  HICON IconFor(const std::string& asset, int cx, int cy);
   // A cursor name of the definitions ("" = null: the kind's own, "arrow", "hand", or an asset).
   HCURSOR CursorFor(const std::string& name);
 
@@ -32,6 +34,7 @@ class GdiCache {
   std::map<std::string, HFONT> fonts_;
   std::map<uint32_t, HBRUSH> brushes_;
   std::map<std::string, HCURSOR> cursors_;  // asset cursors only: system ones are shared
+  std::map<std::string, HICON> icons_;
   HFONT defaultFont_ = nullptr;
 };
 

@@ -233,10 +233,23 @@ void PaintWindowBackground(GdiCache& cache, NativeWindow& nw, HDC dc, const RECT
   }
 }
 
+bool CoversItself(const NativeControl& nc, const RECT& client) {
+  const ControlDef& d = nc.control->def;
+  const Picture* pic = nc.picture.get();
+  if (d.kind != ControlKind::PictureBox || !pic || pic->icon || pic->frames.empty()) return false;
+  switch (d.pictureMode) {
+    case PictureMode::Scaled:
+    case PictureMode::Tiled: return true;
+    case PictureMode::TopLeft:
+    case PictureMode::Centred: return pic->width >= client.right && pic->height >= client.bottom;
+  }
+  return false;
+}
+
 void PaintControl(GdiCache& cache, NativeControl& nc, HDC dc, const RECT& client) {
   const model::Control& c = *nc.control;
   const bool opaque = c.def.backColor || c.def.kind == ControlKind::GroupBox ||
-                      (c.def.kind == ControlKind::Label && !c.def.gradient.empty());
+                      (c.def.kind == ControlKind::Label && !c.def.gradient.empty()) || CoversItself(nc, client);
   if (!opaque) PaintBeneath(cache, nc, dc);
   PaintContent(cache, nc, dc, client);
 }

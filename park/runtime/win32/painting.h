@@ -27,6 +27,9 @@ class BufferedPaint {
 // A control that draws nothing of its own where it has no background: what lies beneath it shows.
 bool SeeThrough(const model::Control& c);
 
+// A picture box whose opaque picture fills all of it: nothing beneath it shows.
+bool CoversItself(const NativeControl& nc, const RECT& client);
+
 void PaintWindowBackground(GdiCache& cache, NativeWindow& nw, HDC dc, const RECT& area);
 // A control's whole client area: what lies beneath it where it is see-through, then itself.
 void PaintControl(GdiCache& cache, NativeControl& nc, HDC dc, const RECT& client);

@@ -2,7 +2,10 @@
 
 #include <commctrl.h>
 
+#include <objbase.h>
+
 #include <algorithm>
+#include <system_error>
 
 #include "common/file_io.h"
 #include "common/text.h"
@@ -53,6 +56,7 @@ Win32Runtime::Win32Runtime(HINSTANCE instance) : instance_(instance) {
 }
 
 Win32Runtime::~Win32Runtime() {
+  if (shortcutWriter_.joinable()) shortcutWriter_.join();
   CloseAllWindows();
   if (pump_) DestroyWindow(pump_);
 }
@@ -103,25 +107,64 @@ void Win32Runtime::ViewCreate(model::Window& w) {
   nw.cursor = cache_.CursorFor(w.def.cursor);
   nw.backPicture = cache_.PictureFor(w.def.backPicture);
   if (!w.enabled) EnableWindow(nw.hwnd, FALSE);
+  // Created may already play a movie; every other control is made once Created has set it up,
+  // so that none is moved, filled or hidden again one message at a time.
+  for (auto& c : w.controls)
+    if (c.def.kind == ControlKind::Movie) CreateWithContainers(w, c);
+}
 
-  // A group box's window is made before the controls inside it.
-  auto make = [&](auto&& self, model::Control& c) -> void {
-    if (c.native) return;
-    HWND parent = nw.hwnd;
-    if (c.container >= 0) {
-      model::Control& box = w.controls[static_cast<size_t>(c.container)];
-      self(self, box);
-      if (NativeControl* nb = Native(box); nb && nb->hwnd) parent = nb->hwnd;
+void Win32Runtime::ViewCreated(model::Window& w) {
+  NativeWindow* nw = Native(w);
+  if (!nw || !nw->hwnd) return;
+  std::vector<int> early;  // containers holding controls made before Created
+  for (auto& c : w.controls)
+    if (c.native && std::find(early.begin(), early.end(), c.container) == early.end()) early.push_back(c.container);
+  CreateControls(w, -1);
+  // A control made early was made first, so on top: its container's stacking is set again.
+  for (int container : early)
+    for (int i : w.stacking) {
+      model::Control& c = w.controls[static_cast<size_t>(i)];
+      NativeControl* nc = Native(c);
+      if (c.container == container && nc && nc->hwnd)
+        SetWindowPos(nc->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    CreateNativeControl(*this, w, c, parent);
-  };
-  for (auto& c : w.controls) make(make, c);
-  // Stacking order: the first row lies on top; each control's window goes below those before it.
-  for (int i : w.stacking)
-    if (NativeControl* nc = Native(w.controls[static_cast<size_t>(i)]); nc && nc->hwnd)
-      SetWindowPos(nc->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ReadBackRect(nw);
-  StartAnimation(nw);
+  ReadBackRect(*nw);
+  StartAnimation(*nw);
+}
+
+void Win32Runtime::CreateWithContainers(model::Window& w, model::Control& c) {
+  if (c.native) return;
+  HWND parent = Native(w)->hwnd;
+  if (c.container >= 0) {
+    model::Control& box = w.controls[static_cast<size_t>(c.container)];
+    CreateWithContainers(w, box);
+    NativeControl* nb = Native(box);
+    if (!nb || !nb->hwnd) return;
+    parent = nb->hwnd;
+  }
+  CreateNativeControl(*this, w, c, parent);
+}
+
+// The controls of one container in their listed order: a new child window goes below its
+// siblings, so the first row ends on top. The controls of a hidden group box are made when it
+// first shows (the parent panel is hidden through most runs).
+void Win32Runtime::CreateControls(model::Window& w, int container) {
+  NativeWindow& nw = *Native(w);
+  HWND parent = nw.hwnd;
+  if (container >= 0) {
+    NativeControl* box = Native(w.controls[static_cast<size_t>(container)]);
+    if (!box || !box->hwnd) return;
+    parent = box->hwnd;
+    box->childrenPending = false;
+  }
+  for (auto& c : w.controls) {
+    if (c.container != container) continue;
+    if (!c.native) CreateNativeControl(*this, w, c, parent);
+    if (c.def.kind != ControlKind::GroupBox) continue;
+    if (c.visible) CreateControls(w, c.index);
+    else if (NativeControl* box = Native(c)) box->childrenPending = true;
+  }
+  if (container >= 0) StartAnimation(nw);
 }
 
 void Win32Runtime::ShowNative(NativeWindow& nw, bool show) {
@@ -172,8 +215,6 @@ void Win32Runtime::ViewFree(model::Window& w) {
   for (auto& c : w.controls)
     if (NativeControl* nc = Native(c)) nc->movie.reset();
   if (nw->hwnd) DestroyWindow(nw->hwnd);
-  if (nw->bigIcon) DestroyIcon(nw->bigIcon);
-  if (nw->smallIcon && nw->smallIcon != nw->bigIcon) DestroyIcon(nw->smallIcon);
   nw->hwnd = nullptr;
 }
 
@@ -232,18 +273,11 @@ void Win32Runtime::ViewTune(model::Window& w) {
 void Win32Runtime::ViewIcon(model::Window& w) {
   NativeWindow* nw = Native(w);
   if (!nw || !nw->hwnd || w.icon.empty()) return;
-  HICON big = IconFromAsset(w.icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-  HICON small = IconFromAsset(w.icon, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
-  if (!big) {
-    if (small) DestroyIcon(small);
-    return;
-  }
+  HICON big = cache_.IconFor(w.icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  HICON small = cache_.IconFor(w.icon, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  if (!big) return;
   SendMessageW(nw->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   SendMessageW(nw->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small ? small : big));
-  if (nw->bigIcon) DestroyIcon(nw->bigIcon);
-  if (nw->smallIcon && nw->smallIcon != nw->bigIcon) DestroyIcon(nw->smallIcon);
-  nw->bigIcon = big;
-  nw->smallIcon = small ? small : big;
 }
 
 // --- controls --------------------------------------------------------------------------
@@ -259,6 +293,7 @@ void Win32Runtime::ViewControl(model::Window&, model::Control& c, ControlProp pr
       MoveWindow(nc->hwnd, c.rect.left, c.rect.top, c.rect.width, c.rect.height, TRUE);
       break;
     case ControlProp::Visible:
+      if (c.visible && nc->childrenPending) CreateControls(*nc->window, c.index);
       ResumeRedraw(*nc);
       ShowWindow(nc->hwnd, c.visible ? SW_SHOWNA : SW_HIDE);
       break;
@@ -410,8 +445,20 @@ std::string Win32Runtime::HttpGet(const std::string& url) { return win32::HttpGe
 void Win32Runtime::ShellOpen(const std::string& address) { win32::ShellOpen(address); }
 bool Win32Runtime::StartProgram(const std::string& commandLine) { return win32::StartProgram(commandLine); }
 std::string Win32Runtime::DesktopFolder() { return win32::DesktopFolder(); }
+// Writing the shortcut goes through the shell's link object, which takes longer than all the rest
+// of the start window's set-up: it is written beside the start instead of holding it back.
 bool Win32Runtime::CreateShortcut(const std::string& linkPath, const std::string& target) {
-  return win32::CreateShortcut(linkPath, target);
+  if (shortcutWriter_.joinable()) shortcutWriter_.join();
+  try {
+    shortcutWriter_ = std::thread([linkPath, target] {
+      const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+      win32::CreateShortcut(linkPath, target);
+      if (com) CoUninitialize();
+    });
+  } catch (const std::system_error&) {
+    return win32::CreateShortcut(linkPath, target);
+  }
+  return true;
 }
 
 void Win32Runtime::BeginBusy() {
@@ -430,6 +477,7 @@ void Win32Runtime::EndBusy() {
 }
 
 void Win32Runtime::ExitProcess(int code) {
+  if (shortcutWriter_.joinable()) shortcutWriter_.join();
   for (const auto& w : Windows())
     if (NativeWindow* nw = Native(*w)) nw->tune.Stop();
   tuneFiles_.DeleteAll();

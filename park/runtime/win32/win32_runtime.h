@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "park/movie/win32/movie_host.h"
@@ -43,6 +44,7 @@ struct NativeControl : model::NativeState {
   bool hot = false, visited = false, pressed = false;  // hyperlinks, clickable pictures
   WNDPROC baseProc = nullptr;  // standard controls: their own procedure, under ours
   bool redrawHeld = false;     // list boxes: redraw off while items are being added
+  bool childrenPending = false;  // group boxes: the controls inside are made when it first shows
   std::unique_ptr<MovieHost> movie;
 };
 
@@ -53,7 +55,6 @@ struct NativeWindow : model::NativeState {
   HWND hwnd = nullptr;
   std::shared_ptr<Picture> backPicture;
   size_t backFrame = 0;
-  HICON bigIcon = nullptr, smallIcon = nullptr;
   HCURSOR cursor = nullptr;
   bool surfaceDrag = false;  // a move started from the surface, allowed without the title bar
   bool placing = false;      // our own SetWindowPos is running: its echo is not a user move
@@ -109,6 +110,7 @@ class Win32Runtime : public model::ModelRuntime {
 
  protected:
   void ViewCreate(model::Window& w) override;
+  void ViewCreated(model::Window& w) override;
   void ViewShow(model::Window& w) override;
   void ViewFront(model::Window& w) override;
   void ViewClose(model::Window& w) override;
@@ -128,6 +130,8 @@ class Win32Runtime : public model::ModelRuntime {
  private:
   NativeControl* ControlOf(HWND hwnd);
   model::Window* WindowOf(HWND hwnd);  // the park window that holds hwnd (at any depth)
+  void CreateControls(model::Window& w, int container);
+  void CreateWithContainers(model::Window& w, model::Control& c);
   void ShowNative(NativeWindow& nw, bool show);
   void ApplyStyle(NativeWindow& nw);
   void ReadBackRect(NativeWindow& nw);
@@ -144,6 +148,7 @@ class Win32Runtime : public model::ModelRuntime {
   HINSTANCE instance_;
   GdiCache cache_;
   TuneFiles tuneFiles_;
+  std::thread shortcutWriter_;
   std::map<HWND, NativeControl*> controlByHwnd_;
   HWND pump_ = nullptr;     // message-only window: the timer for the next due time, posted work
   UINT pumpArmed_ = 0;      // delay of the armed pump timer, 0 = none

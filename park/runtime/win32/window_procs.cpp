@@ -172,9 +172,12 @@ LRESULT Win32Runtime::WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM w
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      {
-        BufferedPaint buffer(dc, ps.rcPaint);
-        PaintWindowBackground(cache_, nw, buffer.dc(), ps.rcPaint);
+      // Where child windows cover all that is to be painted (the map under the start window's
+      // controls), the surface has nothing to show.
+      RECT visible;
+      if (GetClipBox(dc, &visible) != NULLREGION) {
+        BufferedPaint buffer(dc, visible);
+        PaintWindowBackground(cache_, nw, buffer.dc(), visible);
       }
       EndPaint(hwnd, &ps);
       return 0;
@@ -256,7 +259,9 @@ LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM
       HDC dc = BeginPaint(hwnd, &ps);
       RECT rc;
       GetClientRect(hwnd, &rc);
-      {
+      if (CoversItself(nc, rc)) {
+        PaintControl(cache_, nc, dc, rc);  // one picture, nothing to layer: no buffer needed
+      } else {
         BufferedPaint buffer(dc, rc);
         PaintControl(cache_, nc, buffer.dc(), rc);
       }
