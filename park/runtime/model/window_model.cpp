@@ -544,7 +544,10 @@ void ModelRuntime::RestartClock(uint32_t tick) {
     }
 }
 
-void ModelRuntime::Arm(Control& c) { c.timer.Arm(Now(), c.enabled, nextArmSeq_++); }
+// Only timers tick: a period written to another kind of control is kept and does nothing.
+void ModelRuntime::Arm(Control& c) {
+  c.timer.Arm(Now(), c.enabled && c.def.kind == ControlKind::Timer, nextArmSeq_++);
+}
 
 std::optional<uint64_t> ModelRuntime::NextDueTime() const {
   std::optional<uint64_t> next;
