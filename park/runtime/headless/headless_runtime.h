@@ -111,7 +111,7 @@ class HeadlessRuntime : public model::ModelRuntime {
   int VisualStyle() const { return visualStyle_; }
   std::string Tune(const std::string& window);       // current tune asset ("" = silent)
   std::string WindowIcon(const std::string& window);
-  bool MainLoopEnded() const { return mainClosed_; }  // MainWindow was closed
+  bool MainLoopEnded() const { return ProgramEnded(); }  // the window that ends the program was closed
   // Timer whose due time is next, for tests of rhythm: ms of virtual time until it fires.
   std::optional<uint32_t> NextTimerDueIn(const std::string& window, const std::string& timer);
   int BusyDepth() const;  // BeginBusy calls not yet ended
@@ -124,7 +124,6 @@ class HeadlessRuntime : public model::ModelRuntime {
   void ViewShow(model::Window& w) override;
   void ViewFront(model::Window& w) override;
   void ViewPlace(model::Window& w) override;
-  void ViewProgramEnded() override { mainClosed_ = true; }
 
  private:
   struct Impl;
@@ -133,7 +132,6 @@ class HeadlessRuntime : public model::ModelRuntime {
   std::vector<std::string> shellOpens_, programStarts_, httpRequests_, fileReads_, log_;
   std::vector<std::pair<std::string, std::string>> shortcuts_;
   int visualStyle_ = 0;
-  bool mainClosed_ = false;
 };
 
 }  // namespace park

@@ -47,11 +47,11 @@ int ClampListIndex(const Control& c, int value) {
   return value >= 0 && value < static_cast<int>(c.items.size()) ? value : -1;
 }
 
+}  // namespace
+
 bool HasBinding(const std::vector<Binding>& events, EventKind kind) {
   return std::any_of(events.begin(), events.end(), [kind](const Binding& b) { return b.event == kind; });
 }
-
-}  // namespace
 
 Control* Window::Find(const std::string& name) {
   for (auto& c : controls)
@@ -521,7 +521,6 @@ void ModelRuntime::UserEsc(Window& w) {
   UserCloseRequest(w);
 }
 
-void ModelRuntime::UserMoved(Window& w, const Rect& outer) { w.rect = outer; }
 
 // The first activation runs FirstActivated, once per instance, never before Created has finished.
 void ModelRuntime::WindowActivated(Window& w) {
@@ -555,11 +554,6 @@ std::optional<uint64_t> ModelRuntime::NextDueTime() const {
     for (const auto& c : w->controls)
       if (c.timer.armed && (!next || c.timer.due < *next)) next = c.timer.due;
   return next;
-}
-
-Control* ModelRuntime::TimerControl(const std::string& window, const std::string& timer) {
-  Control* c = FindControl(window, timer);
-  return c && c->def.kind == ControlKind::Timer ? c : nullptr;
 }
 
 void ModelRuntime::RunDueTimers(uint64_t now) {

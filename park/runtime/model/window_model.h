@@ -24,6 +24,9 @@ struct NativeState {
   virtual ~NativeState() = default;
 };
 
+// Whether the events bind a handler of that kind.
+bool HasBinding(const std::vector<Binding>& events, EventKind kind);
+
 struct Control {
   ControlDef def;
   int index = 0;       // place in the definition's list
@@ -127,7 +130,6 @@ class ModelRuntime : public Runtime {
   void UserTyped(Control& c, const std::string& text);  // an edit box's content now
   void UserCloseRequest(Window& w);  // close box, system menu, Alt+F4
   void UserEsc(Window& w);           // Esc while the window or one of its controls has the focus
-  void UserMoved(Window& w, const Rect& outer);  // the window was dragged
   void WindowActivated(Window& w);   // the window became active
 
   // --- timers ---
@@ -139,7 +141,6 @@ class ModelRuntime : public Runtime {
   // Runs the ticks due at `now`, each timer once (missed ticks merged), in due order.
   // Ticks do not nest: while a tick handler runs, ticks that fall due wait for the next call.
   void RunDueTimers(uint64_t now);
-  Control* TimerControl(const std::string& window, const std::string& timer);
 
   // Frees the windows closed since the last call; runtimes call it where no handler of a
   // closed window can still be on the stack.

@@ -10,6 +10,7 @@
 #include "common/file_io.h"
 #include "common/text.h"
 #include "park/runtime/win32/control_factory.h"
+#include "park/runtime/win32/painting.h"
 #include "park/runtime/win32/system_services.h"
 
 namespace park::win32 {
@@ -17,7 +18,6 @@ namespace park::win32 {
 namespace {
 
 const wchar_t kNameProp[] = L"MirakoName";
-constexpr UINT_PTR kAnimationTimer = 1;
 
 void TagWithName(HWND hwnd, const std::string& name) {
   ATOM atom = GlobalAddAtomW(W(name).c_str());
@@ -315,9 +315,9 @@ void Win32Runtime::ViewControl(model::Window&, model::Control& c, ControlProp pr
 void Win32Runtime::ViewText(model::Window&, model::Control& c) {
   NativeControl* nc = Native(c);
   if (!nc || !nc->hwnd || nc->movie) return;
-  // Our own controls draw the model's text; the window text is kept too, for whoever reads it.
+  // Our own controls draw the model's text (their WM_SETTEXT repaints them); the window text is
+  // kept too, for whoever reads it.
   SetWindowTextW(nc->hwnd, W(c.text).c_str());
-  if (!nc->baseProc) InvalidateRect(nc->hwnd, nullptr, FALSE);
 }
 
 void Win32Runtime::ViewListAdd(model::Window&, model::Control& c) {
@@ -386,10 +386,9 @@ void Win32Runtime::InvalidateSeeThrough(NativeWindow& nw) {
   for (auto& c : nw.window->controls) {
     NativeControl* nc = Native(c);
     if (!nc || !nc->hwnd || !c.visible) continue;
-    const bool see = nc->ownerDrawn ||
-                     (!c.def.backColor && c.def.gradient.empty() &&
-                      (c.def.kind == ControlKind::Label || c.def.kind == ControlKind::Hyperlink ||
-                       c.def.kind == ControlKind::PictureBox));
+    const bool see = nc->ownerDrawn || (SeeThrough(c) && (c.def.kind == ControlKind::Label ||
+                                                           c.def.kind == ControlKind::Hyperlink ||
+                                                           c.def.kind == ControlKind::PictureBox));
     if (see) InvalidateRect(nc->hwnd, nullptr, FALSE);
   }
 }

@@ -26,6 +26,8 @@ namespace park::win32 {
 
 class Win32Runtime;
 
+// A park window's own timer: the frames of its animated pictures.
+constexpr UINT_PTR kAnimationTimer = 1;
 // Posted to the pump window: wParam is a list box whose redraw was held by ListAdd.
 constexpr UINT kResumeRedrawMessage = WM_APP + 1;
 // Posted to the pump window: wParam is a park window just shown, whose tune starts now.

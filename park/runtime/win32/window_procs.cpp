@@ -21,8 +21,6 @@ const wchar_t* ParkWindowClass() { return kWindowClass; }
 
 namespace {
 
-constexpr UINT_PTR kAnimationTimer = 1;
-
 std::wstring WindowText(HWND hwnd) {
   int n = GetWindowTextLengthW(hwnd);
   std::wstring s(static_cast<size_t>(n) + 1, L'\0');
@@ -297,8 +295,7 @@ LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM
         return 0;
       }
       if (c.def.kind == ControlKind::PictureBox || c.def.kind == ControlKind::Label) {
-        const bool clickable =
-            std::any_of(c.def.events.begin(), c.def.events.end(), [](const Binding& b) { return b.event == EventKind::Click; });
+        const bool clickable = model::HasBinding(c.def.events, EventKind::Click);
         if (c.def.dragsWindow) {
           POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
           ClientToScreen(hwnd, &pt);
