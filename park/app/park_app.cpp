@@ -45,6 +45,8 @@ int RunPark(Runtime& rt) {
   // Message boxes without a caption of the program's own show the program's name.
   rt.SetMessageCaption("Mirako学习乐园");
   rt.SetUserAgent(std::string("Mirako/") + settings::kRunningVersionText);
+  // The start window's first step waits for the update check: it runs beside the window's making.
+  rt.PrefetchHttpGet(settings::kUpdateVersionUrl);
   // The end-of-program clean-up of g_categoryFolder is the std::string's own destructor.
   rt.LoadWindow(forms::MainWindowDef());
   rt.RunMessageLoop();

@@ -111,6 +111,9 @@ class Runtime {
   virtual void SetUserAgent(const std::string& agent) = 0;
   // HTTP GET: the body, or the empty text when the fetch fails.
   virtual std::string HttpGet(const std::string& url) = 0;
+  // The program will soon ask HttpGet for this address: a runtime may begin the fetch now,
+  // beside other work, and answer that HttpGet from it.
+  virtual void PrefetchHttpGet(const std::string& /*url*/) {}
   virtual void ShellOpen(const std::string& address) = 0;
   // Starts a program from a command line without waiting; tells whether it started.
   virtual bool StartProgram(const std::string& commandLine) = 0;

@@ -1,6 +1,5 @@
 #include "park/win32/platform_scope.h"
 
-#include <commctrl.h>
 #include <objbase.h>
 #include <ole2.h>
 #include <gdiplus.h>
@@ -11,8 +10,6 @@ PlatformScope::PlatformScope() {
   ole_ = SUCCEEDED(OleInitialize(nullptr));
   Gdiplus::GdiplusStartupInput input;
   if (Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr) != Gdiplus::Ok) gdiplus_ = 0;
-  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
 }
 
 PlatformScope::~PlatformScope() {

@@ -1,6 +1,7 @@
 // What the program's Windows services need started once per run, and ended at its end: COM and
-// OLE (the movie control is an in-place ActiveX control), GDI+ (the pictures) and the common
-// controls. The program entry and the benchmarks hold one for as long as windows exist.
+// OLE (the movie control is an in-place ActiveX control) and GDI+ (pictures not prebuilt). The
+// common controls are loaded with the first standard control instead. The program entry and
+// the benchmarks hold one for as long as windows exist.
 #pragma once
 #include <windows.h>
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window rules that a child's and a parent's hands meet under Wine: no system menu on the
 # borderless start window, dragging only by the map, Tab through the parent panel, cursors of the
-# links and edit boxes, and a notice left open that comes over a new player.
+# links and edit boxes, the keyboard on a picture button, and a notice left open that comes over a
+# new player.
 source "$(dirname "$0")/lib.sh"
 e2e_begin window_rules
 e2e_program_folder prog
@@ -31,9 +32,11 @@ read -r x1 y1 _ <<<"$(drv rect MainWindow)"
 check_eq "the map drags the window" "60 40" "$((x1 - x0)) $((y1 - y0))"
 shot dragged
 
-# Tab and Shift+Tab in the parent panel follow the listed order.
-drv click MainWindow/家长管理
-drv msgbox-wait 10000 && drv msgbox-ok
+# Tab and Shift+Tab in the parent panel follow the listed order. The window draws 家长管理 itself:
+# a real click finds it there.
+drv mouse-click MainWindow/家长管理
+check "a real click on 家长管理 opens the panel's notice" drv msgbox-wait 10000
+drv msgbox-ok
 drv sleep 500
 drv focus MainWindow/家长分组框1/编辑框1 + sleep 200
 check_eq "编辑框1 has the focus" 编辑框1 "$(drv focused MainWindow)"
@@ -47,7 +50,14 @@ check_eq "Shift+Tab goes back to 编辑框1" 编辑框1 "$(drv focused MainWindo
 drv send-keys shift-tab + sleep 300
 check_eq "and before it 时间编辑框1" 时间编辑框1 "$(drv focused MainWindow)"
 shot panel_tab
-drv click MainWindow/家长分组框1/设定取消按钮 + sleep 500
+# After the panel the focus goes on to 家长管理, and the space bar works it: the panel closes.
+drv focus MainWindow/家长分组框1/设定取消按钮 + sleep 200
+drv send-keys tab + sleep 300
+check_eq "Tab from 设定取消按钮 goes on to 家长管理" 家长管理 "$(drv focused MainWindow)"
+drv send-keys space
+check "Space on 家长管理 works it" drv msgbox-wait 5000
+drv msgbox-ok + sleep 500
+check_eq "and the panel is hidden again" 0 "$(drv visible MainWindow/家长分组框1)"
 
 # A notice left open from an empty category comes over the next player.
 drv click MainWindow/英文儿歌

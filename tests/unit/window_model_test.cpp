@@ -203,4 +203,60 @@ TEST_F(WindowRules, TabMovesThroughTheShownEnabledTabStopsInListedOrder) {
   EXPECT_EQ(rt->Focused("W"), "b");
 }
 
+// --- which lightweight controls need a window of their own -----------------------------------
+
+struct Row {
+  const char* name;
+  ControlKind kind;
+  int container;  // index of the group box, -1: the window
+  park::Rect rect;
+  bool picture = false;
+};
+
+// The rows are listed top first, as a definition lists them; stacking follows the list.
+park::model::Window Built(const std::vector<Row>& rows) {
+  park::model::Window w;
+  for (const Row& r : rows) {
+    park::model::Control c;
+    c.def = Control(r.name, r.kind);
+    if (r.picture) c.def.picture = "p.jpg";
+    c.index = static_cast<int>(w.controls.size());
+    c.container = r.container;
+    c.rect = r.rect;
+    w.stacking.push_back(c.index);
+    w.controls.push_back(std::move(c));
+  }
+  return w;
+}
+
+std::vector<std::string> Windowed(const park::model::Window& w, const std::vector<bool>& had = {}) {
+  std::vector<std::string> names;
+  const std::vector<bool> needs = park::model::NeedsWindow(w, had);
+  for (const auto& c : w.controls)
+    if (needs[static_cast<size_t>(c.index)]) names.push_back(c.def.name);
+  return names;
+}
+
+TEST(NeedsWindow, ALightweightControlGetsOneOnlyOverAWindowOfItsContainer) {
+  using K = ControlKind;
+  const park::model::Window w = Built({
+      {"over edit", K::Label, -1, {10, 10, 20, 20}},           // over "picture over edit": cascades
+      {"picture over edit", K::PictureBox, -1, {0, 0, 40, 40}},
+      {"beside", K::Hyperlink, -1, {200, 0, 40, 40}},
+      {"touching", K::PictureBox, -1, {0, 40, 40, 10}},        // shares only an edge with the edit
+      {"in the box", K::Label, 5, {0, 0, 100, 100}},           // another container
+      {"group", K::GroupBox, -1, {300, 300, 100, 100}},
+      {"edit", K::EditBox, -1, {0, 0, 50, 40}},
+      {"timer", K::Timer, -1, {0, 0, 0, 0}},
+      {"picture button", K::Button, -1, {0, 0, 300, 300}, true},  // under the edit
+      {"plain button", K::Button, -1, {600, 0, 10, 10}},
+  });
+  EXPECT_EQ(Windowed(w), (std::vector<std::string>{"over edit", "picture over edit", "group", "edit", "plain button"}));
+  // One that has a window keeps it.
+  std::vector<bool> had(w.controls.size(), false);
+  had[2] = true;
+  EXPECT_EQ(Windowed(w, had),
+            (std::vector<std::string>{"over edit", "picture over edit", "beside", "group", "edit", "plain button"}));
+}
+
 }  // namespace

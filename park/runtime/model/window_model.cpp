@@ -53,6 +53,39 @@ bool HasBinding(const std::vector<Binding>& events, EventKind kind) {
   return std::any_of(events.begin(), events.end(), [kind](const Binding& b) { return b.event == kind; });
 }
 
+bool Lightweight(const Control& c) {
+  switch (c.def.kind) {
+    case ControlKind::PictureBox:
+    case ControlKind::Label:
+    case ControlKind::Hyperlink: return true;
+    case ControlKind::Button:
+    case ControlKind::RadioButton: return !c.def.picture.empty();
+    default: return false;
+  }
+}
+
+namespace {
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.left < b.left + b.width &&
+         b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+}
+}  // namespace
+
+std::vector<bool> NeedsWindow(const Window& w, const std::vector<bool>& windowed) {
+  std::vector<bool> needs(w.controls.size(), false);
+  for (auto it = w.stacking.rbegin(); it != w.stacking.rend(); ++it) {
+    const Control& c = w.controls[static_cast<size_t>(*it)];
+    if (c.def.kind == ControlKind::Timer) continue;
+    bool own = !Lightweight(c) || (c.index < static_cast<int>(windowed.size()) && windowed[c.index]);
+    for (auto below = w.stacking.rbegin(); !own && below != it; ++below) {
+      const Control& b = w.controls[static_cast<size_t>(*below)];
+      own = needs[b.index] && b.container == c.container && Overlap(b.rect, c.rect);
+    }
+    needs[c.index] = own;
+  }
+  return needs;
+}
+
 Control* Window::Find(const std::string& name) {
   for (auto& c : controls)
     if (c.def.name == name) return &c;

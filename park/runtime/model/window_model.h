@@ -41,6 +41,12 @@ struct Control {
   std::unique_ptr<NativeState> native;
 };
 
+struct Window;
+
+// Pictures, labels, links and picture buttons: a runtime may draw these on their container
+// instead of giving each a window of its own.
+bool Lightweight(const Control& c);
+
 struct Window {
   WindowDef def;
   uint64_t instance = 0;  // tells a window apart from a later load of the same definition
@@ -60,6 +66,14 @@ struct Window {
   Control* Find(const std::string& name);
   bool Shown() const { return created && visible && !closed; }
 };
+
+// For each control of the window, in definition order: whether it needs a window of its own.
+// Every kind but timers and lightweight controls has one. A lightweight control needs one when
+// `windowed` says it has one already (it keeps it), or when it lies over a control with a
+// window in the same container, since such a control covers whatever its container draws.
+// Decided from the bottom of the stacking up: a lightweight control that needs a window is
+// itself one for those above it.
+std::vector<bool> NeedsWindow(const Window& w, const std::vector<bool>& windowed);
 
 class ModelRuntime : public Runtime {
  public:

@@ -31,7 +31,7 @@ struct KindRow {
 
 DWORD ButtonStyle(NativeControl& nc) {
   const ControlDef& d = nc.control->def;
-  if (nc.ownerDrawn) return BS_OWNERDRAW;
+  if (nc.ownerDrawn) return 0;  // our own class
   return d.kind == ControlKind::RadioButton ? BS_RADIOBUTTON : d.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
 }
 
@@ -48,7 +48,7 @@ DWORD EditStyle(NativeControl& nc) {
 DWORD NoStyle(NativeControl&) { return 0; }
 
 void AfterRadio(NativeControl& nc) {
-  if (!nc.ownerDrawn) SendMessageW(nc.hwnd, BM_SETCHECK, nc.control->checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (nc.baseProc) SendMessageW(nc.hwnd, BM_SETCHECK, nc.control->checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void AfterEdit(NativeControl& nc) {
@@ -86,6 +86,21 @@ const KindRow kKinds[] = {
     {ControlKind::ProgressBar, PROGRESS_CLASSW, 0, 0, AfterProgress, NoStyle},
 };
 
+// The common controls are loaded with the first standard control, not with the program: under
+// Wine their loading reads the visual theme, which costs as much as a whole window takes to
+// show. The start window has none until the parent panel opens.
+void LoadCommonControls() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  HMODULE dll = LoadLibraryW(L"comctl32.dll");  // the themed version the manifest selects
+  using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  auto init = dll ? reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(dll, "InitCommonControlsEx")))
+                  : nullptr;
+  const INITCOMMONCONTROLSEX which{sizeof(which), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
+  if (init) init(&which);
+}
+
 const KindRow* RowFor(ControlKind kind) {
   for (const auto& row : kKinds)
     if (row.kind == kind) return &row;
@@ -105,7 +120,7 @@ void CreateMovie(Win32Runtime& rt, NativeControl& nc, HWND parent) {
 
 }  // namespace
 
-void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, HWND parent) {
+void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, HWND parent, bool drawn) {
   if (c.def.kind == ControlKind::Timer) return;
   auto owned = std::make_unique<NativeControl>();
   NativeControl& nc = *owned;
@@ -118,6 +133,11 @@ void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, 
   nc.font = cache.FontFor(c.def.font);
   nc.ownerDrawn = !c.def.picture.empty() &&
                   (c.def.kind == ControlKind::Button || c.def.kind == ControlKind::RadioButton);
+  if (drawn) {
+    nc.drawn = true;
+    nc.drawnAt = ToRect(c.rect);
+    return;
+  }
   if (c.def.kind == ControlKind::Movie) {
     CreateMovie(rt, nc, parent);
     if (nc.hwnd) rt.Register(nc);
@@ -128,7 +148,9 @@ void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, 
   const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (c.visible ? WS_VISIBLE : 0) | (c.enabled ? 0 : WS_DISABLED) |
                       (c.def.tabStop ? WS_TABSTOP : 0) | row->style | row->rowStyle(nc);
   HMENU id = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kFirstControlId + static_cast<UINT>(c.index)));
-  const bool standard = row->cls != nullptr;
+  // Picture buttons are drawn and clicked by our own class, like pictures.
+  const bool standard = row->cls != nullptr && !nc.ownerDrawn;
+  if (standard) LoadCommonControls();
   const Rect& r = c.rect;
   HWND made = CreateWindowExW(row->exStyle, standard ? row->cls : kControlClass, W(c.text).c_str(), style, r.left,
                               r.top, r.width, r.height, parent, id, rt.Instance(), standard ? nullptr : &nc);

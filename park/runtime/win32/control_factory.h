@@ -5,11 +5,13 @@
 
 namespace park::win32 {
 
-extern const wchar_t kControlClass[];  // our own class: pictures, labels, group boxes, links
+extern const wchar_t kControlClass[];  // our own class: pictures, labels, group boxes, links,
+                                       // picture buttons
 
 // Makes the control's window inside `parent` (its window, or the group box holding it), hidden
-// or disabled as the model says. Timers have none; a movie control gets its host.
-void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, HWND parent);
+// or disabled as the model says. Timers have none; a movie control gets its host. A `drawn`
+// control gets no window: `parent` draws it.
+void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, HWND parent, bool drawn = false);
 
 }  // namespace park::win32
 

@@ -164,6 +164,16 @@ void PaintContent(GdiCache& cache, NativeControl& nc, HDC dc, const RECT& rc) {
     case ControlKind::Label: PaintLabel(cache, nc, dc, rc); break;
     case ControlKind::GroupBox: PaintGroup(cache, nc, dc, rc); break;
     case ControlKind::Hyperlink: PaintLink(cache, nc, dc, rc); break;
+    case ControlKind::Button:
+    case ControlKind::RadioButton:
+      // A picture button: its picture centred, a pixel lower and to the right while pressed.
+      if (c.def.backColor) FillRect(dc, &rc, cache.BrushFor(*c.def.backColor));
+      if (nc.picture) {
+        RECT at = rc;
+        if (nc.pressed) OffsetRect(&at, 1, 1);
+        DrawPicture(dc, *nc.picture, nc.frame, at, PictureMode::Centred);
+      }
+      break;
     default: break;
   }
 }
@@ -179,23 +189,22 @@ int StackRank(const model::Window& w, int index) {
 void PaintBeneath(GdiCache& cache, NativeControl& nc, HDC dc) {
   model::Window& w = *nc.window;
   NativeWindow& nw = *Native(w);
-  POINT off{0, 0};
-  MapWindowPoints(nc.hwnd, nw.hwnd, &off, 1);
-  RECT own;
-  GetClientRect(nc.hwnd, &own);
+  // Controls' rectangles are relative to their container: here, all in the window's client area.
+  auto rectInWindow = [&w](model::Control& o) {
+    RECT r = ToRect(o.rect);
+    for (int p = o.container; p >= 0; p = w.controls[static_cast<size_t>(p)].container) {
+      const Rect& box = w.controls[static_cast<size_t>(p)].rect;
+      OffsetRect(&r, box.left, box.top);
+    }
+    return r;
+  };
+  const RECT inWindow = rectInWindow(*nc.control);
   const int saved = SaveDC(dc);
   POINT org;
   GetViewportOrgEx(dc, &org);
-  SetViewportOrgEx(dc, org.x - off.x, org.y - off.y, nullptr);
-  const RECT inWindow{off.x, off.y, off.x + own.right, off.y + own.bottom};
+  SetViewportOrgEx(dc, org.x - inWindow.left, org.y - inWindow.top, nullptr);
   IntersectClipRect(dc, inWindow.left, inWindow.top, inWindow.right, inWindow.bottom);
   PaintWindowBackground(cache, nw, dc, inWindow);
-  auto rectInWindow = [&](NativeControl& o) {
-    RECT r;
-    GetWindowRect(o.hwnd, &r);
-    MapWindowPoints(nullptr, nw.hwnd, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-  };
   // From the outermost group box holding the control inwards: at each level what is stacked
   // below it, then the group box itself.
   std::vector<model::Control*> levels{nc.control};
@@ -203,25 +212,75 @@ void PaintBeneath(GdiCache& cache, NativeControl& nc, HDC dc) {
     levels.insert(levels.begin(), &w.controls[static_cast<size_t>(p)]);
   for (model::Control* level : levels) {
     const int levelRank = StackRank(w, level->index);
-    std::vector<std::pair<int, NativeControl*>> below;
+    std::vector<std::pair<int, model::Control*>> below;
     for (auto& o : w.controls) {
       NativeControl* on = Native(o);
-      if (&o == level || o.container != level->container || !on || !on->hwnd || !o.visible) continue;
+      if (&o == level || o.container != level->container || !on || !(on->hwnd || on->drawn) || !o.visible) continue;
       if (o.def.kind != ControlKind::PictureBox && o.def.kind != ControlKind::Label) continue;
       const int rank = StackRank(w, o.index);
       if (rank <= levelRank) continue;
-      RECT r = rectInWindow(*on), tmp;
-      if (IntersectRect(&tmp, &r, &inWindow)) below.emplace_back(rank, on);
+      RECT r = rectInWindow(o), tmp;
+      if (IntersectRect(&tmp, &r, &inWindow)) below.emplace_back(rank, &o);
     }
     std::sort(below.begin(), below.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [rank, on] : below) PaintContent(cache, *on, dc, rectInWindow(*on));
+    for (auto& [rank, o] : below) PaintContent(cache, *Native(*o), dc, rectInWindow(*o));
     NativeControl* ln = Native(*level);
-    if (level != nc.control && ln && ln->hwnd) PaintContent(cache, *ln, dc, rectInWindow(*ln));
+    if (level != nc.control && ln && ln->hwnd) PaintContent(cache, *ln, dc, rectInWindow(*level));
   }
   RestoreDC(dc, saved);
 }
 
+bool Opaque(const NativeControl& nc, const RECT& client) {
+  const ControlDef& d = nc.control->def;
+  return d.backColor || d.kind == ControlKind::GroupBox || (d.kind == ControlKind::Label && !d.gradient.empty()) ||
+         CoversItself(nc, client);
+}
+
+// The visible controls drawn on a container that meet `area`, bottom of the stacking first,
+// from the highest one that covers all of `area` with opaque pixels (`covered`) if any.
+std::vector<NativeControl*> DrawnOn(model::Window& w, int container, const RECT& area, bool& covered) {
+  std::vector<NativeControl*> list;
+  covered = false;
+  for (auto it = w.stacking.rbegin(); it != w.stacking.rend(); ++it) {
+    model::Control& c = w.controls[static_cast<size_t>(*it)];
+    NativeControl* nc = Native(c);
+    if (!nc || !nc->drawn || c.container != container || !c.visible) continue;
+    RECT both;
+    if (!IntersectRect(&both, &nc->drawnAt, &area)) continue;
+    const RECT client{0, 0, c.rect.width, c.rect.height};
+    if (EqualRect(&both, &area) && Opaque(*nc, client)) {
+      list.clear();
+      covered = true;
+    }
+    list.push_back(nc);
+  }
+  return list;
+}
+
+void PaintDrawn(GdiCache& cache, const std::vector<NativeControl*>& list, HDC dc) {
+  for (NativeControl* nc : list) {
+    const int saved = SaveDC(dc);
+    const RECT& r = nc->drawnAt;
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    PaintContent(cache, *nc, dc, r);
+    RestoreDC(dc, saved);
+  }
+}
+
 }  // namespace
+
+void PaintWindowSurface(GdiCache& cache, NativeWindow& nw, HDC dc, const RECT& area) {
+  bool covered = false;
+  const std::vector<NativeControl*> drawn = DrawnOn(*nw.window, -1, area, covered);
+  if (!covered) PaintWindowBackground(cache, nw, dc, area);
+  PaintDrawn(cache, drawn, dc);
+}
+
+void PaintGroupSurface(GdiCache& cache, NativeControl& box, HDC dc, const RECT& client) {
+  PaintControl(cache, box, dc, client);
+  bool covered = false;
+  PaintDrawn(cache, DrawnOn(*box.window, box.control->index, client, covered), dc);
+}
 
 void PaintWindowBackground(GdiCache& cache, NativeWindow& nw, HDC dc, const RECT& area) {
   const WindowDef& d = nw.window->def;
@@ -236,7 +295,9 @@ void PaintWindowBackground(GdiCache& cache, NativeWindow& nw, HDC dc, const RECT
 bool CoversItself(const NativeControl& nc, const RECT& client) {
   const ControlDef& d = nc.control->def;
   const Picture* pic = nc.picture.get();
-  if (d.kind != ControlKind::PictureBox || !pic || pic->icon || pic->frames.empty()) return false;
+  if (!pic || pic->icon || pic->frames.empty()) return false;
+  if (nc.ownerDrawn) return !nc.pressed && pic->width >= client.right && pic->height >= client.bottom;
+  if (d.kind != ControlKind::PictureBox) return false;
   switch (d.pictureMode) {
     case PictureMode::Scaled:
     case PictureMode::Tiled: return true;
@@ -247,23 +308,8 @@ bool CoversItself(const NativeControl& nc, const RECT& client) {
 }
 
 void PaintControl(GdiCache& cache, NativeControl& nc, HDC dc, const RECT& client) {
-  const model::Control& c = *nc.control;
-  const bool opaque = c.def.backColor || c.def.kind == ControlKind::GroupBox ||
-                      (c.def.kind == ControlKind::Label && !c.def.gradient.empty()) || CoversItself(nc, client);
-  if (!opaque) PaintBeneath(cache, nc, dc);
+  if (!Opaque(nc, client)) PaintBeneath(cache, nc, dc);
   PaintContent(cache, nc, dc, client);
-}
-
-void DrawOwnerButton(GdiCache& cache, NativeControl& nc, const DRAWITEMSTRUCT& item) {
-  BufferedPaint buffer(item.hDC, item.rcItem);
-  HDC dc = buffer.dc();
-  if (nc.control->def.backColor) FillRect(dc, &item.rcItem, cache.BrushFor(*nc.control->def.backColor));
-  else PaintBeneath(cache, nc, dc);
-  if (nc.picture) {
-    RECT rc = item.rcItem;
-    if (item.itemState & ODS_SELECTED) OffsetRect(&rc, 1, 1);
-    DrawPicture(dc, *nc.picture, nc.frame, rc, PictureMode::Centred);
-  }
 }
 
 }  // namespace park::win32

@@ -1,6 +1,5 @@
 // Drawing the park's windows and controls: the window's background and picture, pictures,
-// labels (colour gradients, wrapped text), group boxes, hyperlinks and owner-drawn picture
-// buttons. Controls without a background of their own show what lies beneath them.
+// labels (colour gradients, wrapped text), group boxes, hyperlinks and picture buttons. Controls without a background of their own show what lies beneath them.
 #pragma once
 #include <windows.h>
 
@@ -27,12 +26,15 @@ class BufferedPaint {
 // A control that draws nothing of its own where it has no background: what lies beneath it shows.
 bool SeeThrough(const model::Control& c);
 
-// A picture box whose opaque picture fills all of it: nothing beneath it shows.
+// A picture box or picture button whose opaque picture fills all of it: nothing beneath shows.
 bool CoversItself(const NativeControl& nc, const RECT& client);
 
 void PaintWindowBackground(GdiCache& cache, NativeWindow& nw, HDC dc, const RECT& area);
+// A window's client area, or a group box's: its own background, then the controls drawn on it,
+// bottom of the stacking first; nothing beneath a drawn control that covers all of `area`.
+void PaintWindowSurface(GdiCache& cache, NativeWindow& nw, HDC dc, const RECT& area);
+void PaintGroupSurface(GdiCache& cache, NativeControl& box, HDC dc, const RECT& client);
 // A control's whole client area: what lies beneath it where it is see-through, then itself.
 void PaintControl(GdiCache& cache, NativeControl& nc, HDC dc, const RECT& client);
-void DrawOwnerButton(GdiCache& cache, NativeControl& nc, const DRAWITEMSTRUCT& item);
 
 }  // namespace park::win32

@@ -109,41 +109,51 @@ std::string Fetch(const std::wstring& wurl, const std::wstring& agent, std::chro
   return body;
 }
 
+}  // namespace
+
 // What the fetching thread hands back; shared, because a fetch past the deadline is left
 // to finish on its own after the caller has gone on.
-struct FetchResult {
+struct PendingFetch {
+  std::chrono::steady_clock::time_point deadline;
   std::mutex lock;
   std::condition_variable finished;
   bool done = false;
   std::string body;
 };
 
-}  // namespace
-
-std::string HttpGet(const std::string& url, const std::string& userAgent) {
-  if (url.empty()) return "";
-  std::wstring wurl = mirako::Utf8ToWide(url);
-  if (!IsWebAddress(wurl)) return "";
-
+std::shared_ptr<PendingFetch> BeginHttpGet(const std::string& url, const std::string& userAgent) {
+  auto result = std::make_shared<PendingFetch>();
   // The start waits for this fetch, so no server may hold it longer than the deadline,
   // whatever WinHTTP waits for inside one call (a header that arrives byte by byte).
-  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-  auto result = std::make_shared<FetchResult>();
+  result->deadline = std::chrono::steady_clock::now() + kDeadline;
+  const std::wstring wurl = mirako::Utf8ToWide(url);
+  if (url.empty() || !IsWebAddress(wurl)) {
+    result->done = true;
+    return result;
+  }
   try {
     const std::wstring agent = mirako::Utf8ToWide(userAgent);
-    std::thread([result, wurl, agent, deadline] {
-      std::string body = Fetch(wurl, agent, deadline);
+    std::thread([result, wurl, agent] {
+      std::string body = Fetch(wurl, agent, result->deadline);
       std::lock_guard<std::mutex> hold(result->lock);
       result->body = std::move(body);
       result->done = true;
       result->finished.notify_one();
     }).detach();
   } catch (const std::system_error&) {
-    return "";
+    result->done = true;
   }
-  std::unique_lock<std::mutex> hold(result->lock);
-  if (!result->finished.wait_until(hold, deadline, [&] { return result->done; })) return "";
-  return std::move(result->body);
+  return result;
+}
+
+std::string AwaitHttpGet(PendingFetch& fetch) {
+  std::unique_lock<std::mutex> hold(fetch.lock);
+  if (!fetch.finished.wait_until(hold, fetch.deadline, [&] { return fetch.done; })) return "";
+  return std::move(fetch.body);
+}
+
+std::string HttpGet(const std::string& url, const std::string& userAgent) {
+  return AwaitHttpGet(*BeginHttpGet(url, userAgent));
 }
 
 void ShellOpen(const std::string& address) {

@@ -48,6 +48,14 @@ DWORD ExStyleFor(const model::Window& w) {
 NativeWindow* Native(model::Window& w) { return static_cast<NativeWindow*>(w.native.get()); }
 NativeControl* Native(model::Control& c) { return static_cast<NativeControl*>(c.native.get()); }
 std::wstring W(const std::string& utf8) { return mirako::Utf8ToWide(utf8); }
+RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.left + r.width, r.top + r.height}; }
+
+HWND HostOf(NativeControl& nc) {
+  model::Window& w = *nc.window;
+  if (nc.control->container < 0) return Native(w)->hwnd;
+  NativeControl* box = Native(w.controls[static_cast<size_t>(nc.control->container)]);
+  return box ? box->hwnd : nullptr;
+}
 COLORREF Ref(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 Win32Runtime::Win32Runtime(HINSTANCE instance) : instance_(instance) {
@@ -145,9 +153,20 @@ void Win32Runtime::CreateWithContainers(model::Window& w, model::Control& c) {
   CreateNativeControl(*this, w, c, parent);
 }
 
+namespace {
+std::vector<bool> HaveWindows(model::Window& w) {
+  std::vector<bool> windowed(w.controls.size(), false);
+  for (auto& c : w.controls)
+    if (NativeControl* nc = Native(c)) windowed[static_cast<size_t>(c.index)] = nc->hwnd != nullptr;
+  return windowed;
+}
+}  // namespace
+
 // The controls of one container in their listed order: a new child window goes below its
-// siblings, so the first row ends on top. The controls of a hidden group box are made when it
-// first shows (the parent panel is hidden through most runs).
+// siblings, so the first row ends on top. Pictures, labels, links and picture buttons are
+// drawn by the container itself unless they lie over a control with a window: under Wine every
+// child window costs as much to make and show as a whole screen of drawing. The controls of a
+// hidden group box are made when it first shows (the parent panel is hidden through most runs).
 void Win32Runtime::CreateControls(model::Window& w, int container) {
   NativeWindow& nw = *Native(w);
   HWND parent = nw.hwnd;
@@ -157,14 +176,58 @@ void Win32Runtime::CreateControls(model::Window& w, int container) {
     parent = box->hwnd;
     box->childrenPending = false;
   }
+  const std::vector<bool> needs = model::NeedsWindow(w, HaveWindows(w));
   for (auto& c : w.controls) {
     if (c.container != container) continue;
-    if (!c.native) CreateNativeControl(*this, w, c, parent);
+    if (!c.native) CreateNativeControl(*this, w, c, parent, model::Lightweight(c) && !needs[static_cast<size_t>(c.index)]);
     if (c.def.kind != ControlKind::GroupBox) continue;
     if (c.visible) CreateControls(w, c.index);
     else if (NativeControl* box = Native(c)) box->childrenPending = true;
   }
   if (container >= 0) StartAnimation(nw);
+}
+
+void Win32Runtime::GiveWindowsWhereNeeded(model::Window& w) {
+  const std::vector<bool> needs = model::NeedsWindow(w, HaveWindows(w));
+  for (auto& c : w.controls) {
+    NativeControl* nc = Native(c);
+    if (nc && nc->drawn && needs[static_cast<size_t>(c.index)]) MakeWindowed(w, c);
+  }
+}
+
+void Win32Runtime::MakeWindowed(model::Window& w, model::Control& c) {
+  NativeWindow& nw = *Native(w);
+  NativeControl& old = *Native(c);
+  HWND host = HostOf(old);
+  const RECT was = old.drawnAt;
+  if (nw.pressed == &old) {
+    nw.pressed = nullptr;
+    if (GetCapture() == host) ReleaseCapture();
+  }
+  if (nw.hot == &old) nw.hot = nullptr;
+  if (nw.focusDrawn == c.index) nw.focusDrawn = -1;
+  const bool visited = old.visited;
+  const size_t frame = old.frame;
+  c.native.reset();
+  CreateNativeControl(*this, w, c, host);
+  if (host) InvalidateRect(host, &was, FALSE);
+  NativeControl* nc = Native(c);
+  if (!nc || !nc->hwnd) return;
+  nc->visited = visited;
+  nc->frame = frame;
+  // Its place among the windows of its container: right under the nearest one above it.
+  HWND after = HWND_TOP;
+  for (int i : w.stacking) {
+    if (i == c.index) break;
+    model::Control& o = w.controls[static_cast<size_t>(i)];
+    NativeControl* on = Native(o);
+    if (o.container == c.container && on && on->hwnd) after = on->hwnd;
+  }
+  SetWindowPos(nc->hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32Runtime::InvalidateDrawn(NativeControl& nc) {
+  if (HWND host = HostOf(nc)) InvalidateRect(host, &nc.drawnAt, FALSE);
 }
 
 void Win32Runtime::ShowNative(NativeWindow& nw, bool show) {
@@ -275,15 +338,28 @@ void Win32Runtime::ViewIcon(model::Window& w) {
   if (!nw || !nw->hwnd || w.icon.empty()) return;
   HICON big = cache_.IconFor(w.icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   HICON small = cache_.IconFor(w.icon, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
-  if (!big) return;
+  // The same icons again change nothing (the window system would still send them to the screen).
+  if (!big || big == nw->bigIcon) return;
+  nw->bigIcon = big;
   SendMessageW(nw->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   SendMessageW(nw->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small ? small : big));
 }
 
 // --- controls --------------------------------------------------------------------------
 
-void Win32Runtime::ViewControl(model::Window&, model::Control& c, ControlProp prop) {
+void Win32Runtime::ViewControl(model::Window& w, model::Control& c, ControlProp prop) {
   NativeControl* nc = Native(c);
+  const bool geometry = prop == ControlProp::Left || prop == ControlProp::Top || prop == ControlProp::Width ||
+                        prop == ControlProp::Height;
+  if (nc && nc->drawn) {
+    InvalidateDrawn(*nc);
+    if (geometry) {
+      nc->drawnAt = ToRect(c.rect);
+      InvalidateDrawn(*nc);
+      GiveWindowsWhereNeeded(w);
+    }
+    return;
+  }
   if (!nc || !nc->hwnd) return;
   switch (prop) {
     case ControlProp::Left:
@@ -291,6 +367,7 @@ void Win32Runtime::ViewControl(model::Window&, model::Control& c, ControlProp pr
     case ControlProp::Width:
     case ControlProp::Height:
       MoveWindow(nc->hwnd, c.rect.left, c.rect.top, c.rect.width, c.rect.height, TRUE);
+      GiveWindowsWhereNeeded(w);
       break;
     case ControlProp::Visible:
       if (c.visible && nc->childrenPending) CreateControls(*nc->window, c.index);
@@ -314,6 +391,7 @@ void Win32Runtime::ViewControl(model::Window&, model::Control& c, ControlProp pr
 
 void Win32Runtime::ViewText(model::Window&, model::Control& c) {
   NativeControl* nc = Native(c);
+  if (nc && nc->drawn) InvalidateDrawn(*nc);
   if (!nc || !nc->hwnd || nc->movie) return;
   // Our own controls draw the model's text (their WM_SETTEXT repaints them); the window text is
   // kept too, for whoever reads it.
@@ -345,9 +423,14 @@ void Win32Runtime::ResumeRedraw(NativeControl& nc) {
   RedrawWindow(nc.hwnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
 
-void Win32Runtime::ViewRaise(model::Window&, model::Control& c) {
-  if (NativeControl* nc = Native(c); nc && nc->hwnd)
+void Win32Runtime::ViewRaise(model::Window& w, model::Control& c) {
+  NativeControl* nc = Native(c);
+  if (nc && nc->drawn) {
+    InvalidateDrawn(*nc);
+    GiveWindowsWhereNeeded(w);  // now over a window of its container, it needs one itself
+  } else if (nc && nc->hwnd) {
     SetWindowPos(nc->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 void Win32Runtime::ViewProgramEnded() { PostQuitMessage(0); }
@@ -373,9 +456,10 @@ void Win32Runtime::TickAnimation(NativeWindow& nw) {
   }
   for (auto& c : nw.window->controls) {
     NativeControl* nc = Native(c);
-    if (nc && nc->hwnd && nc->picture && nc->picture->Animated()) {
+    if (nc && (nc->hwnd || nc->drawn) && nc->picture && nc->picture->Animated()) {
       nc->frame = (nc->frame + 1) % nc->picture->frames.size();
-      InvalidateRect(nc->hwnd, nullptr, FALSE);
+      if (nc->drawn) InvalidateDrawn(*nc);
+      else InvalidateRect(nc->hwnd, nullptr, FALSE);
     }
   }
   InvalidateSeeThrough(nw);
@@ -440,7 +524,15 @@ bool Win32Runtime::WriteFileAtomic(const std::string& path, const std::string& b
   return mirako::WriteFileAtomic(path, bytes) == mirako::WriteResult::Ok;
 }
 
-std::string Win32Runtime::HttpGet(const std::string& url) { return win32::HttpGet(url, UserAgent()); }
+std::string Win32Runtime::HttpGet(const std::string& url) {
+  auto it = prefetched_.find(url);
+  if (it == prefetched_.end()) return win32::HttpGet(url, UserAgent());
+  std::shared_ptr<PendingFetch> fetch = std::move(it->second);
+  prefetched_.erase(it);
+  return AwaitHttpGet(*fetch);
+}
+
+void Win32Runtime::PrefetchHttpGet(const std::string& url) { prefetched_[url] = BeginHttpGet(url, UserAgent()); }
 void Win32Runtime::ShellOpen(const std::string& address) { win32::ShellOpen(address); }
 bool Win32Runtime::StartProgram(const std::string& commandLine) { return win32::StartProgram(commandLine); }
 std::string Win32Runtime::DesktopFolder() { return win32::DesktopFolder(); }

@@ -4,7 +4,8 @@
 //   win32_runtime.cpp   the hooks, window life and the outside-world services
 //   window_procs.cpp    window and control procedures: input, notifications, dragging, cursors
 //   control_factory.cpp creating controls, a table by kind
-//   painting.cpp        pictures, labels, gradients, group boxes, links, owner-drawn buttons
+//   painting.cpp        pictures, labels, gradients, group boxes, links, picture buttons
+//   drawn_controls.cpp  controls drawn on their container: the mouse, the space bar, queries
 //   message_loop.cpp    the loop with its keys (Esc, Tab) and the timer pump
 //   tune_player.cpp     the background tune;  gdi_cache.cpp  pictures, fonts, brushes, cursors
 #pragma once
@@ -25,6 +26,7 @@
 namespace park::win32 {
 
 class Win32Runtime;
+struct PendingFetch;  // system_services.h
 
 // A park window's own timer: the frames of its animated pictures.
 constexpr UINT_PTR kAnimationTimer = 1;
@@ -37,8 +39,10 @@ constexpr UINT kStartTuneMessage = WM_APP + 2;
 struct NativeControl : model::NativeState {
   model::Window* window = nullptr;
   model::Control* control = nullptr;
-  HWND hwnd = nullptr;
-  bool ownerDrawn = false;  // picture buttons and radio buttons
+  HWND hwnd = nullptr;     // null for a control drawn on its container
+  bool drawn = false;      // drawn and worked by its container's window, without one of its own
+  RECT drawnAt{};          // drawn: its rectangle in the container's client area when last drawn
+  bool ownerDrawn = false;  // picture buttons and radio buttons: drawn and clicked by our own class
   std::shared_ptr<Picture> picture;
   size_t frame = 0;
   HCURSOR cursor = nullptr;  // null: the kind's own
@@ -58,8 +62,15 @@ struct NativeWindow : model::NativeState {
   std::shared_ptr<Picture> backPicture;
   size_t backFrame = 0;
   HCURSOR cursor = nullptr;
+  HICON bigIcon = nullptr;   // the icon last given to the window
   bool surfaceDrag = false;  // a move started from the surface, allowed without the title bar
   bool placing = false;      // our own SetWindowPos is running: its echo is not a user move
+  // The drawn controls the user works: the one the left button went down on, the link under
+  // the mouse, and the picture button with the keyboard focus (its container's window has it).
+  NativeControl* pressed = nullptr;
+  NativeControl* hot = nullptr;
+  int focusDrawn = -1;
+  bool keyPressed = false;   // the focused picture button is held down by the space bar
   TunePlayer tune;
 };
 
@@ -68,6 +79,9 @@ const wchar_t* ParkWindowClass();
 
 NativeWindow* Native(model::Window& w);
 NativeControl* Native(model::Control& c);
+// The window a control lies on: the group box's holding it, or its park window's.
+HWND HostOf(NativeControl& nc);
+RECT ToRect(const Rect& r);
 std::wstring W(const std::string& utf8);
 COLORREF Ref(uint32_t rgb);
 
@@ -87,6 +101,7 @@ class Win32Runtime : public model::ModelRuntime {
   std::optional<std::string> ReadFile(const std::string& path) override;
   bool WriteFileAtomic(const std::string& path, const std::string& bytes) override;
   std::string HttpGet(const std::string& url) override;
+  void PrefetchHttpGet(const std::string& url) override;
   void ShellOpen(const std::string& address) override;
   bool StartProgram(const std::string& commandLine) override;
   std::string DesktopFolder() override;
@@ -109,6 +124,12 @@ class Win32Runtime : public model::ModelRuntime {
     return [this] { return TickCount(); };
   }
   void MovieDoubleClicked(NativeControl& nc);
+  // Mouse and keys on a window or group box for the controls drawn on it (`container`: the
+  // group box's index, or -1 for the window). True when handled, with `result` set.
+  bool DrawnInput(NativeWindow& nw, HWND host, int container, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  // Answers a tool that finds controls by name (the end-to-end driver) about controls drawn
+  // without windows: WM_COPYDATA in, a WM_COPYDATA reply to the asking window.
+  LRESULT AnswerQuery(NativeWindow& nw, HWND asker, const COPYDATASTRUCT& query);
 
  protected:
   void ViewCreate(model::Window& w) override;
@@ -133,6 +154,12 @@ class Win32Runtime : public model::ModelRuntime {
   NativeControl* ControlOf(HWND hwnd);
   model::Window* WindowOf(HWND hwnd);  // the park window that holds hwnd (at any depth)
   void CreateControls(model::Window& w, int container);
+  // A drawn control that comes to lie over a control with a window gets one of its own.
+  void GiveWindowsWhereNeeded(model::Window& w);
+  void MakeWindowed(model::Window& w, model::Control& c);
+  void InvalidateDrawn(NativeControl& nc);
+  void PressDrawn(NativeWindow& nw, NativeControl& nc, HWND host, POINT pt);
+  void ReleaseDrawn(NativeWindow& nw, POINT pt);
   void CreateWithContainers(model::Window& w, model::Control& c);
   void ShowNative(NativeWindow& nw, bool show);
   void ApplyStyle(NativeWindow& nw);
@@ -151,6 +178,7 @@ class Win32Runtime : public model::ModelRuntime {
   GdiCache cache_;
   TuneFiles tuneFiles_;
   std::thread shortcutWriter_;
+  std::map<std::string, std::shared_ptr<PendingFetch>> prefetched_;  // begun, not yet asked for
   std::map<HWND, NativeControl*> controlByHwnd_;
   HWND pump_ = nullptr;     // message-only window: the timer for the next due time, posted work
   UINT pumpArmed_ = 0;      // delay of the armed pump timer, 0 = none

@@ -136,14 +136,6 @@ bool Win32Runtime::ChildNotification(UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
       result = 0;
       return true;
     }
-    case WM_DRAWITEM: {
-      const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-      NativeControl* nc = ControlOf(d->hwndItem);
-      if (!nc || !nc->ownerDrawn) return false;
-      DrawOwnerButton(cache_, *nc, *d);
-      result = TRUE;
-      return true;
-    }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
@@ -163,6 +155,7 @@ bool Win32Runtime::ChildNotification(UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
 LRESULT Win32Runtime::WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   if (ChildNotification(msg, wp, lp, result)) return result;
+  if (DrawnInput(nw, hwnd, -1, msg, wp, lp, result)) return result;
   model::Window& w = *nw.window;
   switch (msg) {
     case WM_ERASEBKGND:
@@ -175,7 +168,7 @@ LRESULT Win32Runtime::WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM w
       RECT visible;
       if (GetClipBox(dc, &visible) != NULLREGION) {
         BufferedPaint buffer(dc, visible);
-        PaintWindowBackground(cache_, nw, buffer.dc(), visible);
+        PaintWindowSurface(cache_, nw, buffer.dc(), visible);
       }
       EndPaint(hwnd, &ps);
       return 0;
@@ -234,13 +227,15 @@ LRESULT Win32Runtime::WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM w
     case MM_MCINOTIFY:
       nw.tune.Notified(wp, hwnd);
       return 0;
+    case WM_COPYDATA:
+      return AnswerQuery(nw, reinterpret_cast<HWND>(wp), *reinterpret_cast<const COPYDATASTRUCT*>(lp));
     default:
       break;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-// --- our own controls: pictures, labels, group boxes, hyperlinks -------------------------
+// --- our own controls: pictures, labels, group boxes, hyperlinks, picture buttons ---------
 
 LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   model::Window& w = *nc.window;
@@ -248,6 +243,7 @@ LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM
   if (c.def.kind == ControlKind::GroupBox) {
     LRESULT result = 0;
     if (ChildNotification(msg, wp, lp, result)) return result;
+    if (DrawnInput(*Native(w), hwnd, c.index, msg, wp, lp, result)) return result;
   }
   switch (msg) {
     case WM_ERASEBKGND:
@@ -259,6 +255,9 @@ LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM
       GetClientRect(hwnd, &rc);
       if (CoversItself(nc, rc)) {
         PaintControl(cache_, nc, dc, rc);  // one picture, nothing to layer: no buffer needed
+      } else if (c.def.kind == ControlKind::GroupBox) {
+        BufferedPaint buffer(dc, rc);
+        PaintGroupSurface(cache_, nc, buffer.dc(), rc);
       } else {
         BufferedPaint buffer(dc, rc);
         PaintControl(cache_, nc, buffer.dc(), rc);
@@ -286,6 +285,14 @@ LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      if (nc.ownerDrawn) {
+        // A button takes the focus when pressed, and clicks when let go over it.
+        if (c.def.tabStop) SetFocus(hwnd);
+        nc.pressed = true;
+        SetCapture(hwnd);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      }
       if (c.def.kind == ControlKind::Hyperlink) {
         UserPressLink(w, c);
         if (w.closed) return 0;
@@ -329,8 +336,35 @@ LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM
       }
       break;
     case WM_CAPTURECHANGED:
+      if (nc.pressed) InvalidateRect(hwnd, nullptr, FALSE);
       nc.pressed = false;
       break;
+    case WM_KEYDOWN:
+      if (nc.ownerDrawn && wp == VK_SPACE && !nc.pressed) {
+        nc.pressed = true;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      }
+      break;
+    case WM_KEYUP:
+      if (nc.ownerDrawn && wp == VK_SPACE && nc.pressed && GetCapture() != hwnd) {
+        nc.pressed = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        UserClick(w, c);
+        return 0;
+      }
+      break;
+    case WM_KILLFOCUS:
+      if (nc.ownerDrawn && nc.pressed && GetCapture() != hwnd) {
+        nc.pressed = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      break;
+    case BM_CLICK:
+      if (nc.ownerDrawn && c.enabled) UserClick(w, c);
+      return 0;
+    case BM_GETCHECK:
+      return c.checked ? BST_CHECKED : BST_UNCHECKED;
     case WM_MOUSEMOVE:
       if (c.def.kind == ControlKind::Hyperlink && !nc.hot) {
         nc.hot = true;
@@ -353,11 +387,6 @@ LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM
 
 LRESULT Win32Runtime::SubclassProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_ERASEBKGND:
-      // A picture button paints all of itself: erasing first only costs (a colour asked of the
-      // parent and a fill, for every button, each time the window shows).
-      if (nc.ownerDrawn) return 1;
-      break;
     case WM_SETCURSOR:
       if (busy_) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));

@@ -1,5 +1,7 @@
 // End-to-end driver: finds the park's windows and controls by their names and reads or works them.
 // Every park HWND carries the property L"MirakoName", a global atom holding its definition name.
+// Controls that the park draws on their container, without windows of their own, are asked of
+// the park window itself: a WM_COPYDATA query, answered with a WM_COPYDATA reply (see Ask).
 //
 //   e2e_driver COMMAND ARGS... [+ COMMAND ARGS...]
 //
@@ -121,32 +123,160 @@ HWND FindChild(HWND parent, const std::wstring& name) {
   return nullptr;
 }
 
-HWND Resolve(const std::wstring& path) {
-  std::vector<std::wstring> parts = Split(path);
-  if (parts.empty()) return nullptr;
-  std::vector<HWND> tops = TopWindows(parts[0]);
-  HWND top = nullptr;
-  for (HWND h : tops) {  // prefer a shown instance
-    if (IsWindowVisible(h)) { top = h; break; }
+// --- controls drawn without windows: asked of the park window ---------------------------------
+constexpr ULONG_PTR kQuery = 0x4D4B5131;  // "MKQ1"
+constexpr ULONG_PTR kReply = 0x4D4B5231;  // "MKR1"
+
+struct Drawn {
+  std::wstring name, container, kind, text;
+  HWND host = nullptr;
+  RECT rc{};  // in the host's client area
+  bool visible = false, enabled = false, checked = false;
+};
+
+std::wstring g_reply;
+
+LRESULT CALLBACK ReplyProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COPYDATA) {
+    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+    if (cds->dwData == kReply) {
+      g_reply.assign(static_cast<const wchar_t*>(cds->lpData), cds->cbData / sizeof(wchar_t));
+      return TRUE;
+    }
   }
-  if (!top && !tops.empty()) top = tops[0];
-  if (!top) return nullptr;
-  HWND cur = top;
-  for (size_t i = 1; i < parts.size() && cur; ++i) {
-    HWND next = FindChild(cur, parts[i]);
-    if (!next) next = FindChild(top, parts[i]);
-    cur = next;
-  }
-  return cur;
+  return DefWindowProcW(h, msg, wp, lp);
 }
 
-HWND Need(const std::wstring& path) {
-  HWND h = Resolve(path);
-  if (!h) {
+HWND ReplyWindow() {
+  static HWND h = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ReplyProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"MirakoDriverReply";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  }();
+  return h;
+}
+
+// The park window's answer to "OP\tARG", or empty.
+std::wstring Ask(HWND top, const std::wstring& op, const std::wstring& arg) {
+  std::wstring q = op + L"\t" + arg;
+  COPYDATASTRUCT cds{kQuery, static_cast<DWORD>(q.size() * sizeof(wchar_t)), q.data()};
+  g_reply.clear();
+  DWORD_PTR answered = 0;
+  if (!SendMessageTimeoutW(top, WM_COPYDATA, reinterpret_cast<WPARAM>(ReplyWindow()), reinterpret_cast<LPARAM>(&cds),
+                           SMTO_ABORTIFHUNG, 3000, &answered) ||
+      !answered)
+    return {};
+  return g_reply;
+}
+
+std::vector<std::wstring> Lines(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// name, container, kind, host, left, top, width, height, visible, enabled, checked, text
+std::vector<Drawn> ParseDrawn(const std::wstring& reply) {
+  std::vector<Drawn> all;
+  for (const std::wstring& line : Lines(reply)) {
+    std::vector<std::wstring> f;
+    size_t start = 0;
+    for (int i = 0; i < 11; ++i) {
+      size_t tab = line.find(L'\t', start);
+      if (tab == std::wstring::npos) break;
+      f.push_back(line.substr(start, tab - start));
+      start = tab + 1;
+    }
+    if (f.size() != 11) continue;
+    Drawn d;
+    d.name = f[0];
+    d.container = f[1];
+    d.kind = f[2];
+    d.host = reinterpret_cast<HWND>(static_cast<UINT_PTR>(wcstoull(f[3].c_str(), nullptr, 16)));
+    const long l = wcstol(f[4].c_str(), nullptr, 10), t = wcstol(f[5].c_str(), nullptr, 10);
+    d.rc = RECT{l, t, l + wcstol(f[6].c_str(), nullptr, 10), t + wcstol(f[7].c_str(), nullptr, 10)};
+    d.visible = f[8] == L"1";
+    d.enabled = f[9] == L"1";
+    d.checked = f[10] == L"1";
+    d.text = line.substr(start);
+    all.push_back(d);
+  }
+  return all;
+}
+
+// A named element: a window, or a control drawn on one.
+struct Elem {
+  HWND hwnd = nullptr;
+  bool drawn = false;
+  Drawn d;
+  HWND Window() const { return drawn ? d.host : hwnd; }
+  // A point of the element (its own coordinates) in the client area of Window().
+  POINT At(int x, int y) const { return drawn ? POINT{d.rc.left + x, d.rc.top + y} : POINT{x, y}; }
+  POINT Centre() const {
+    if (drawn) return At((d.rc.right - d.rc.left) / 2, (d.rc.bottom - d.rc.top) / 2);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return POINT{r.right / 2, r.bottom / 2};
+  }
+};
+
+HWND TopWindow(const std::wstring& name) {
+  std::vector<HWND> tops = TopWindows(name);
+  for (HWND h : tops) {  // prefer a shown instance
+    if (IsWindowVisible(h)) return h;
+  }
+  return tops.empty() ? nullptr : tops[0];
+}
+
+bool ResolveElem(const std::wstring& path, Elem& e) {
+  std::vector<std::wstring> parts = Split(path);
+  if (parts.empty()) return false;
+  HWND top = TopWindow(parts[0]);
+  if (!top) return false;
+  HWND cur = top;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    HWND next = FindChild(cur, parts[i]);
+    if (!next) next = FindChild(top, parts[i]);
+    if (!next && i + 1 == parts.size()) {
+      std::vector<Drawn> found = ParseDrawn(Ask(top, L"find", parts[i]));
+      if (found.empty()) return false;
+      e.drawn = true;
+      e.d = found[0];
+      return true;
+    }
+    if (!next) return false;
+    cur = next;
+  }
+  e.hwnd = cur;
+  return true;
+}
+
+Elem NeedElem(const std::wstring& path) {
+  Elem e;
+  if (!ResolveElem(path, e)) {
     Err(L"not found: " + path);
     std::exit(1);
   }
-  return h;
+  return e;
+}
+
+// Commands that need a window of the element's own.
+HWND Need(const std::wstring& path) {
+  Elem e = NeedElem(path);
+  if (e.drawn) {
+    Err(L"drawn without a window of its own: " + path);
+    std::exit(1);
+  }
+  return e.hwnd;
 }
 
 RECT RelativeRect(HWND h) {
@@ -289,14 +419,16 @@ bool WaitFor(DWORD ms, bool (*cond)(const std::wstring&), const std::wstring& ar
 }
 
 bool Shown(const std::wstring& path) {
-  HWND h = Resolve(path);
-  return h && IsWindowVisible(h);
+  Elem e;
+  if (!ResolveElem(path, e)) return false;
+  return (!e.drawn || e.d.visible) && IsWindowVisible(e.Window());
 }
 bool Gone(const std::wstring& path) { return !Shown(path); }
 // Shown, and no part of it waiting to be painted.
 bool Painted(const std::wstring& path) {
-  HWND h = Resolve(path);
-  return h && IsWindowVisible(h) && !GetUpdateRect(h, nullptr, FALSE);
+  Elem e;
+  if (!ResolveElem(path, e)) return false;
+  return Shown(path) && !GetUpdateRect(e.Window(), nullptr, FALSE);
 }
 bool MsgBoxUp(const std::wstring&) { return FindMessageBox() != nullptr; }
 
@@ -312,6 +444,15 @@ void DumpTree(HWND h, int depth) {
   if (!t.empty()) line += L" \"" + t + L"\"";
   Out(line);
   for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) DumpTree(c, depth + 1);
+  if (depth == 0) {
+    for (const Drawn& d : ParseDrawn(Ask(h, L"list", L""))) {
+      std::wstring dl = L"  " + d.name + L" [drawn " + d.kind + L" on " + (d.container.empty() ? L"the window" : d.container) +
+                        L"] " + RectText(d.rc) + (d.visible ? L" visible" : L" hidden");
+      if (!d.enabled) dl += L" disabled";
+      if (!d.text.empty()) dl += L" \"" + d.text + L"\"";
+      Out(dl);
+    }
+  }
 }
 
 const wchar_t kUsage[] =
@@ -321,6 +462,7 @@ const wchar_t kUsage[] =
     L"  wait-painted PATH [ms]  wait until PATH is shown with nothing left to paint (polls every 5 ms)\n"
     L"  exists PATH | shown PATH | visible PATH | enabled PATH    print 1 or 0\n"
     L"  rect PATH               left top width height (screen for windows, parent client for controls)\n"
+    L"  (a control drawn on its container answers for itself; commands that work its window use the container's)\n"
     L"  client PATH             width height of the client area\n"
     L"  text PATH | class PATH | style PATH (hex style exstyle) | count PATH\n"
     L"  zorder PATH             names of PATH's named children, top first\n"
@@ -360,19 +502,45 @@ int Run(const std::vector<std::wstring>& a) {
   if (cmd == L"wait-window") return WaitFor(static_cast<DWORD>(num(2, 10000)), Shown, arg(1)) ? 0 : 1;
   if (cmd == L"wait-painted") return WaitFor(static_cast<DWORD>(num(2, 10000)), Painted, arg(1), 5) ? 0 : 1;
   if (cmd == L"wait-gone") return WaitFor(static_cast<DWORD>(num(2, 10000)), Gone, arg(1)) ? 0 : 1;
-  if (cmd == L"exists") { Out(Resolve(arg(1)) ? "1" : "0"); return 0; }
+  if (cmd == L"exists") {
+    Elem e;
+    Out(ResolveElem(arg(1), e) ? "1" : "0");
+    return 0;
+  }
   if (cmd == L"shown") { Out(Shown(arg(1)) ? "1" : "0"); return 0; }
-  if (cmd == L"visible") { Out((GetWindowLongW(Need(arg(1)), GWL_STYLE) & WS_VISIBLE) ? "1" : "0"); return 0; }
-  if (cmd == L"enabled") { Out(IsWindowEnabled(Need(arg(1))) ? "1" : "0"); return 0; }
-  if (cmd == L"rect") { Out(RectText(RelativeRect(Need(arg(1))))); return 0; }
+  if (cmd == L"visible") {
+    Elem e = NeedElem(arg(1));
+    Out((e.drawn ? e.d.visible : (GetWindowLongW(e.hwnd, GWL_STYLE) & WS_VISIBLE) != 0) ? "1" : "0");
+    return 0;
+  }
+  if (cmd == L"enabled") {
+    Elem e = NeedElem(arg(1));
+    Out((e.drawn ? e.d.enabled : IsWindowEnabled(e.hwnd) != FALSE) ? "1" : "0");
+    return 0;
+  }
+  if (cmd == L"rect") {
+    Elem e = NeedElem(arg(1));
+    Out(RectText(e.drawn ? e.d.rc : RelativeRect(e.hwnd)));
+    return 0;
+  }
   if (cmd == L"client") {
-    RECT r;
-    GetClientRect(Need(arg(1)), &r);
+    Elem e = NeedElem(arg(1));
+    RECT r = e.d.rc;
+    if (e.drawn) OffsetRect(&r, -r.left, -r.top);
+    else GetClientRect(e.hwnd, &r);
     Out(std::to_wstring(r.right) + L" " + std::to_wstring(r.bottom));
     return 0;
   }
-  if (cmd == L"text") { Out(TextOf(Need(arg(1)))); return 0; }
-  if (cmd == L"class") { Out(ClassOf(Need(arg(1)))); return 0; }
+  if (cmd == L"text") {
+    Elem e = NeedElem(arg(1));
+    Out(e.drawn ? e.d.text : TextOf(e.hwnd));
+    return 0;
+  }
+  if (cmd == L"class") {
+    Elem e = NeedElem(arg(1));
+    Out(e.drawn ? L"drawn " + e.d.kind : ClassOf(e.hwnd));
+    return 0;
+  }
   if (cmd == L"style") {
     HWND h = Need(arg(1));
     wchar_t buf[64];
@@ -394,7 +562,15 @@ int Run(const std::vector<std::wstring>& a) {
     return 0;
   }
   if (cmd == L"zorder") {
+    // The park answers for its containers, drawn controls included; other windows by their children.
     HWND h = Need(arg(1));
+    std::vector<std::wstring> parts = Split(arg(1));
+    const std::wstring answer =
+        Ask(TopWindow(parts[0]), L"zorder", parts.size() > 1 ? parts.back() : std::wstring());
+    if (!answer.empty()) {
+      for (const std::wstring& n : Lines(answer)) Out(n);
+      return 0;
+    }
     for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
       std::wstring n = NameOf(c);
       if (!n.empty()) Out(n);
@@ -412,32 +588,30 @@ int Run(const std::vector<std::wstring>& a) {
     return 0;
   }
   if (cmd == L"click") {
-    HWND h = Need(arg(1));
-    if (ClassOf(h) == L"Button") {
-      PostMessageW(h, BM_CLICK, 0, 0);
+    Elem e = NeedElem(arg(1));
+    if (!e.drawn && ClassOf(e.hwnd) == L"Button") {
+      PostMessageW(e.hwnd, BM_CLICK, 0, 0);
     } else {
-      RECT r;
-      GetClientRect(h, &r);
-      PostClickAt(h, r.right / 2, r.bottom / 2, false);
+      const POINT p = e.Centre();
+      PostClickAt(e.Window(), p.x, p.y, false);
     }
     return 0;
   }
   if (cmd == L"click-at") {
-    PostClickAt(Need(arg(1)), static_cast<int>(num(2, 0)), static_cast<int>(num(3, 0)), false);
+    Elem e = NeedElem(arg(1));
+    const POINT p = e.At(static_cast<int>(num(2, 0)), static_cast<int>(num(3, 0)));
+    PostClickAt(e.Window(), p.x, p.y, false);
     return 0;
   }
   if (cmd == L"dblclick" || cmd == L"mouse-click" || cmd == L"mouse-dblclick") {
-    HWND h = Need(arg(1));
-    RECT r;
-    GetClientRect(h, &r);
-    int x = a.size() > 3 ? static_cast<int>(num(2, 0)) : r.right / 2;
-    int y = a.size() > 3 ? static_cast<int>(num(3, 0)) : r.bottom / 2;
-    if (cmd == L"dblclick") PostClickAt(h, x, y, true);
-    else RealClickAt(h, x, y, cmd == L"mouse-click" ? 1 : 2);
+    Elem e = NeedElem(arg(1));
+    const POINT p = a.size() > 3 ? e.At(static_cast<int>(num(2, 0)), static_cast<int>(num(3, 0))) : e.Centre();
+    if (cmd == L"dblclick") PostClickAt(e.Window(), p.x, p.y, true);
+    else RealClickAt(e.Window(), p.x, p.y, cmd == L"mouse-click" ? 1 : 2);
     return 0;
   }
   if (cmd == L"key") {
-    HWND h = FocusOf(Need(arg(1)));
+    HWND h = FocusOf(NeedElem(arg(1)).Window());
     UINT vk = KeyCode(arg(2));
     PostMessageW(h, WM_KEYDOWN, vk, 1);
     PostMessageW(h, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
@@ -447,6 +621,11 @@ int Run(const std::vector<std::wstring>& a) {
   if (cmd == L"focused") {
     // The named control at or above the focus of the window's thread.
     HWND root = Need(arg(1));
+    const std::wstring drawn = Ask(root, L"focus", L"");
+    if (!drawn.empty()) {
+      Out(Lines(drawn)[0]);
+      return 0;
+    }
     HWND h = FocusOf(root);
     while (h && h != root && NameOf(h).empty()) h = GetParent(h);
     Out(h && h != root ? NameOf(h) : std::wstring());
@@ -455,7 +634,7 @@ int Run(const std::vector<std::wstring>& a) {
   if (cmd == L"gdi-count") {
     // GDI objects of the process that owns PATH's window.
     DWORD pid = 0;
-    GetWindowThreadProcessId(Need(arg(1)), &pid);
+    GetWindowThreadProcessId(NeedElem(arg(1)).Window(), &pid);
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
     Out(std::to_string(process ? GetGuiResources(process, GR_GDIOBJECTS) : 0));
     if (process) CloseHandle(process);
@@ -473,8 +652,9 @@ int Run(const std::vector<std::wstring>& a) {
   if (cmd == L"drag") {
     // Real input: presses the left button at a point of PATH (client coordinates) and moves the
     // pointer by DX, DY in small steps before letting go.
-    HWND h = Need(arg(1));
-    POINT p{static_cast<LONG>(num(2, 0)), static_cast<LONG>(num(3, 0))};
+    Elem e = NeedElem(arg(1));
+    HWND h = e.Window();
+    POINT p = e.At(static_cast<int>(num(2, 0)), static_cast<int>(num(3, 0)));
     const long dx = num(4, 0), dy = num(5, 0);
     ClientToScreen(h, &p);
     SetCursorPos(p.x, p.y);
@@ -493,7 +673,7 @@ int Run(const std::vector<std::wstring>& a) {
     Sleep(200);
     return 0;
   }
-  if (cmd == L"focus") { FocusWindow(Need(arg(1))); return 0; }
+  if (cmd == L"focus") { FocusWindow(NeedElem(arg(1)).Window()); return 0; }
   if (cmd == L"set-text") {
     SendMessageW(Need(arg(1)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(arg(2).c_str()));
     return 0;
@@ -526,7 +706,11 @@ int Run(const std::vector<std::wstring>& a) {
     return 0;
   }
   if (cmd == L"progress") { Out(std::to_string(SendMessageW(Need(arg(1)), PBM_GETPOS, 0, 0))); return 0; }
-  if (cmd == L"checked") { Out(std::to_string(SendMessageW(Need(arg(1)), BM_GETCHECK, 0, 0))); return 0; }
+  if (cmd == L"checked") {
+    Elem e = NeedElem(arg(1));
+    Out(e.drawn ? (e.d.checked ? "1" : "0") : std::to_string(SendMessageW(e.hwnd, BM_GETCHECK, 0, 0)));
+    return 0;
+  }
   if (cmd == L"msgbox-wait") return WaitFor(static_cast<DWORD>(num(1, 10000)), MsgBoxUp, L"") ? 0 : 1;
   if (cmd == L"msgbox-count") {
     Collect c;
@@ -563,7 +747,7 @@ int Run(const std::vector<std::wstring>& a) {
   if (cmd == L"sleep") { Sleep(static_cast<DWORD>(num(1, 0))); return 0; }
   if (cmd == L"pid") {
     DWORD pid = 0;
-    GetWindowThreadProcessId(Need(arg(1)), &pid);
+    GetWindowThreadProcessId(NeedElem(arg(1)).Window(), &pid);
     Out(std::to_string(pid));
     return 0;
   }
