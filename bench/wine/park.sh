@@ -5,11 +5,11 @@
 #   idle CPU of the start window over 10 s, program plus wineserver, against the bare window with
 #     two 10 ms timers (goal <= 1.2x);
 #   CPU with a 24 fps lesson playing in the built-in player against the idle start window (goal <= 1.5x).
-# Usage: park.sh [RUNS]   (default 7). Needs the win64 program folder (E2E_DIST) and the bare
+# Usage: park.sh [RUNS]   (default 11). Needs the win64 program folder (E2E_DIST) and the bare
 # window and driver (E2E_BUILD).
 source "$(dirname "$0")/../../tests/e2e/lib.sh"
 source "$(dirname "$0")/lib_bench.sh"
-runs=${1:-7}
+runs=${1:-11}
 BARE=$E2E_BUILD/bench/bench_bare.exe
 [[ -f $BARE ]] || { echo "bench: $BARE missing (run scripts/build.sh)"; exit 1; }
 e2e_begin bench_park

@@ -345,4 +345,18 @@ bool BuiltinPlayer::IsPlaying() {
   return playing_;
 }
 
+uint32_t BuiltinPlayer::MsUntil(int frame) {
+  Advance();
+  const uint64_t total = static_cast<uint64_t>(info_.frameCount);
+  if (!playing_ || frame < 0 || static_cast<uint64_t>(frame) >= total) return 0;
+  const uint64_t target = static_cast<uint64_t>(frame) * kPositionPerFrame;
+  if (position_ / kPositionPerFrame == static_cast<uint64_t>(frame)) return 0;
+  uint64_t distance = 0;
+  if (target > position_) distance = target - position_;
+  else if (loop_) distance = total * kPositionPerFrame - position_ + target;
+  else return 0;
+  const uint64_t ms = (distance + rate256_ - 1) / rate256_;
+  return static_cast<uint32_t>(std::min<uint64_t>(ms, UINT32_MAX));
+}
+
 }  // namespace park

@@ -34,6 +34,9 @@ class BuiltinPlayer : public MovieControl {
   void Stop() override;
   int CurrentFrame() override;
   bool IsPlaying() override;
+  // Milliseconds of playing from now until the timeline is at `frame` (a looping movie comes
+  // round to an earlier one); 0 when it is there already, not playing, or never gets there.
+  uint32_t MsUntil(int frame);
   const SwfInfo& Info() const { return info_; }
   const std::string& MoviePath() const { return path_; }
   // Frame rate a movie whose header says 0 frames per second is played at.

@@ -119,7 +119,7 @@ class Runtime {
   virtual bool StartProgram(const std::string& commandLine) = 0;
   virtual std::string DesktopFolder() = 0;  // ends with a backslash
   // Writes a shortcut to the target; false when it cannot be written (the Win32 runtime writes it
-  // beside the start and answers true once the writing has begun).
+  // on a thread of its own once its message loop runs, and answers true when it has taken it).
   virtual bool CreateShortcut(const std::string& linkPath, const std::string& target) = 0;
   // Long work ahead on the user-interface thread (a password check): show it (wait cursor).
   virtual void BeginBusy() = 0;

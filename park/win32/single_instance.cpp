@@ -43,7 +43,7 @@ BOOL CALLBACK FirstShownParkWindow(HWND h, LPARAM lp) {
   auto* s = reinterpret_cast<Search*>(lp);
   wchar_t cls[64] = {};
   GetClassNameW(h, cls, ARRAYSIZE(cls));
-  if (!IsWindowVisible(h) || std::wstring(cls) != ParkWindowClass()) return TRUE;
+  if (!IsWindowVisible(h) || !IsParkWindowClass(cls)) return TRUE;
   DWORD pid = 0;
   GetWindowThreadProcessId(h, &pid);
   if (pid == s->self || _wcsicmp(ImagePath(pid).c_str(), s->image.c_str()) != 0) return TRUE;

@@ -72,6 +72,23 @@ TEST_F(MoviePlayer, LoopStartsAgainAndGoesOn) {
   EXPECT_TRUE(player_.IsPlaying());
 }
 
+// How long until a frame comes: what the player window waits before it moves the marker.
+TEST_F(MoviePlayer, MsUntilAFrameCountsRealTimeAndComesRoundWhenLooping) {
+  player_.SetMovie(Movie("a.swf", MakeSwf(100, 20, 0)));  // 50 ms per frame, 5 s per round
+  now_ += 30;
+  EXPECT_EQ(player_.MsUntil(1), 20u);
+  EXPECT_EQ(player_.MsUntil(0), 0u);      // there already
+  EXPECT_EQ(player_.MsUntil(10), 470u);
+  now_ += 470;
+  EXPECT_EQ(player_.CurrentFrame(), 10);
+  EXPECT_EQ(player_.MsUntil(3), 4650u);  // round through the end
+  EXPECT_EQ(player_.MsUntil(100), 0u);   // no such frame
+  player_.SetLoop(false);
+  EXPECT_EQ(player_.MsUntil(3), 0u);     // never again
+  player_.Stop();
+  EXPECT_EQ(player_.MsUntil(20), 0u);
+}
+
 TEST_F(MoviePlayer, WithoutLoopItHoldsTheLastFrame) {
   player_.SetMovie(Movie("a.swf", MakeSwf(100, 20, 0)));
   player_.SetLoop(false);

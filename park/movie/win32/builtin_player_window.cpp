@@ -168,7 +168,8 @@ class BuiltinPlayerHost final : public MovieHost {
   }
 
   // Only the marker moves while a movie plays: repaint just where it was and where it goes,
-  // so a playing lesson costs little more than an idle window.
+  // so a playing lesson costs little more than an idle window. The timer wakes when the
+  // marker moves next, not at every frame.
   void OnTimer() {
     const int frame = player_.CurrentFrame();
     if (frame != drawnFrame_) {
@@ -181,6 +182,19 @@ class BuiltinPlayerHost final : public MovieHost {
       }
     }
     KeepTimer();
+    if (timerOn_ && !IsRectEmpty(&track_)) SetTimer(window_, kRepaintTimer, UntilMarkerMoves(frame), nullptr);
+  }
+
+  // The wait until the marker stands somewhere else than at `frame`, within a second.
+  UINT UntilMarkerMoves(int frame) {
+    const int total = player_.TotalFrames();
+    const int x = MarkerX(frame);
+    int next = frame + 1;
+    while (next < total && MarkerX(next) == x) ++next;
+    if (next >= total) next = 0;  // round to the start, or the end of a movie that does not loop
+    const uint32_t ms = player_.MsUntil(next);
+    if (ms == 0) return kRepaintMs;
+    return static_cast<UINT>(std::clamp<uint32_t>(ms, USER_TIMER_MINIMUM, 1000));
   }
 
   // The marker's dot at `x` with a pixel to spare, within the track's strip.

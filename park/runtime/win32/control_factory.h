@@ -18,6 +18,10 @@ void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, 
 namespace park::win32 {
 // Registers the park's window classes: windows, our own controls, the message-only pump.
 void RegisterWindowClasses(HINSTANCE instance);
+// The park window class of windows that carry an icon from the start, with that icon: the window
+// system takes it while it makes the window, instead of the default icon and then this one.
+// Empty when it cannot be registered.
+std::wstring RegisterIconWindowClass(HINSTANCE instance, const std::string& icon, HICON big, HICON small);
 extern const wchar_t kWindowClass[];
 extern const wchar_t kPumpClass[];
 }  // namespace park::win32

@@ -190,9 +190,10 @@ bool Win32Runtime::DrawnInput(NativeWindow& nw, HWND host, int container, UINT m
 
 // --- answers to a tool that finds controls by name ---------------------------------------
 // The query is UTF-16 text, "OP\tNAME"; the reply goes to the asking window as UTF-16 lines.
-//   find NAME     the drawn control NAME: one line as below; no reply when there is none
+//   find NAME     the control NAME without a window of its own (drawn, or not made yet, as a
+//                 hidden group box): one line as below; no reply when there is none
 //   list          every drawn control: one line each
-//   zorder NAME   the controls in the container NAME (empty: the window), top first
+//   zorder NAME   the controls in the container NAME (empty: the window), top first, made or not
 //   focus         the drawn picture button that has the keyboard focus, if one has
 // A line: name, container name, kind, host window (hex), left, top, width, height (in the host's
 // client area), visible, enabled, checked, text; separated by tabs.
@@ -209,15 +210,17 @@ const char* KindName(ControlKind k) {
     case ControlKind::Hyperlink: return "link";
     case ControlKind::Button: return "button";
     case ControlKind::RadioButton: return "radio";
+    case ControlKind::GroupBox: return "group";
     default: return "other";
   }
 }
 
-std::string Line(model::Window& w, NativeControl& nc) {
-  const model::Control& c = *nc.control;
+std::string Line(model::Window& w, const model::Control& c) {
   const std::string box = c.container >= 0 ? w.controls[static_cast<size_t>(c.container)].def.name : "";
   char host[32];
-  snprintf(host, sizeof host, "%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(HostOf(nc))));
+  NativeControl* nc = Native(const_cast<model::Control&>(c));
+  HWND on = nc ? HostOf(*nc) : nullptr;  // none for a control not made yet
+  snprintf(host, sizeof host, "%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(on)));
   std::string text = c.text;
   for (char& ch : text)
     if (ch == '\t' || ch == '\n' || ch == '\r') ch = ' ';
@@ -237,10 +240,15 @@ LRESULT Win32Runtime::AnswerQuery(NativeWindow& nw, HWND asker, const COPYDATAST
   const std::string name = tab == std::wstring::npos ? std::string() : mirako::WideToUtf8(q.substr(tab + 1));
   model::Window& w = *nw.window;
   std::string reply;
-  if (op == "find" || op == "list") {
+  if (op == "find") {
     for (auto& c : w.controls) {
       NativeControl* nc = Native(c);
-      if (nc && nc->drawn && (op == "list" || c.def.name == name)) reply += Line(w, *nc);
+      if (c.def.name == name && c.def.kind != ControlKind::Timer && (!nc || nc->drawn)) reply += Line(w, c);
+    }
+  } else if (op == "list") {
+    for (auto& c : w.controls) {
+      NativeControl* nc = Native(c);
+      if (nc && nc->drawn) reply += Line(w, c);
     }
   } else if (op == "zorder") {
     const model::Control* box = name.empty() ? nullptr : w.Find(name);
@@ -248,7 +256,7 @@ LRESULT Win32Runtime::AnswerQuery(NativeWindow& nw, HWND asker, const COPYDATAST
     if (!name.empty() && !box) return FALSE;
     for (int i : w.stacking) {
       model::Control& c = w.controls[static_cast<size_t>(i)];
-      if (c.container == container && c.native && c.def.kind != ControlKind::Timer) reply += c.def.name + "\n";
+      if (c.container == container && c.def.kind != ControlKind::Timer) reply += c.def.name + "\n";
     }
   } else if (op == "focus") {
     if (nw.focusDrawn >= 0) {

@@ -44,6 +44,9 @@ LRESULT Win32Runtime::PumpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (w && w->Shown()) Native(*w)->tune.Start(tuneFiles_, w->tune, Native(*w)->hwnd);
       return 0;
     }
+    case kWriteShortcutMessage:
+      StartShortcutWriter();
+      return 0;
     case kResumeRedrawMessage:
       if (NativeControl* nc = ControlOf(reinterpret_cast<HWND>(wp))) ResumeRedraw(*nc);
       return 0;

@@ -295,7 +295,7 @@ void PaintWindowBackground(GdiCache& cache, NativeWindow& nw, HDC dc, const RECT
 bool CoversItself(const NativeControl& nc, const RECT& client) {
   const ControlDef& d = nc.control->def;
   const Picture* pic = nc.picture.get();
-  if (!pic || pic->icon || pic->frames.empty()) return false;
+  if (!pic || pic->icon || !pic->HasPixels()) return false;
   if (nc.ownerDrawn) return !nc.pressed && pic->width >= client.right && pic->height >= client.bottom;
   if (d.kind != ControlKind::PictureBox) return false;
   switch (d.pictureMode) {

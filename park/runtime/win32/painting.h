@@ -1,5 +1,6 @@
 // Drawing the park's windows and controls: the window's background and picture, pictures,
-// labels (colour gradients, wrapped text), group boxes, hyperlinks and picture buttons. Controls without a background of their own show what lies beneath them.
+// labels (colour gradients, wrapped text), group boxes, hyperlinks and picture buttons.
+// Controls without a background of their own show what lies beneath them.
 #pragma once
 #include <windows.h>
 

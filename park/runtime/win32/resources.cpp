@@ -124,7 +124,8 @@ HCURSOR CursorFromAsset(const std::string& asset) {
 
 namespace {
 // The build stores each JPEG also as a bitmap decoded beforehand (make_pixels.py): 32 bits
-// per pixel, opaque, as GDI+ would decode it. Copying it costs a small part of decoding it.
+// per pixel, opaque, as GDI+ would decode it. It is drawn from where the program's resources
+// lie: nothing to decode or copy.
 std::shared_ptr<Picture> PictureFromBitmapResource(const std::string& asset) {
   HRSRC res = FindResourceW(nullptr, ResourceName(asset).c_str(), RT_BITMAP);
   if (!res) return nullptr;
@@ -136,20 +137,12 @@ std::shared_ptr<Picture> PictureFromBitmapResource(const std::string& asset) {
   if (header->biBitCount != 32 || header->biCompression != BI_RGB || width <= 0 || height <= 0) return nullptr;
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   if (header->biSize > size || bytes > size - header->biSize) return nullptr;
-  BITMAPINFO info{};
-  info.bmiHeader = *header;
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap || !bits) {
-    if (bitmap) DeleteObject(bitmap);
-    return nullptr;
-  }
-  memcpy(bits, reinterpret_cast<const char*>(header) + header->biSize, bytes);
   auto pic = std::make_shared<Picture>();
+  pic->prebuilt.bmiHeader = *header;
+  pic->prebuilt.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  pic->pixels = reinterpret_cast<const char*>(header) + header->biSize;
   pic->width = static_cast<int>(width);
   pic->height = static_cast<int>(height);
-  pic->frames.push_back(bitmap);
   pic->delaysMs.push_back(100);  // as for any still picture
   return pic;
 }
@@ -241,6 +234,33 @@ void DrawPicture(HDC dc, const Picture& pic, size_t frame, const RECT& dest, Pic
     int saved = SaveDC(dc);
     IntersectClipRect(dc, dest.left, dest.top, dest.right, dest.bottom);
     DrawIconEx(dc, x, y, pic.icon, w, h, 0, nullptr, DI_NORMAL);
+    RestoreDC(dc, saved);
+    return;
+  }
+  if (pic.pixels) {
+    // The same placement as below, one copy per place (a 1:1 copy where the sizes match).
+    auto put = [&](int x, int y, int w, int h) {
+      StretchDIBits(dc, x, y, w, h, 0, 0, pic.width, pic.height, pic.pixels, &pic.prebuilt, DIB_RGB_COLORS, SRCCOPY);
+    };
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, dest.left, dest.top, dest.right, dest.bottom);
+    switch (mode) {
+      case PictureMode::Scaled:
+        if (dw != pic.width || dh != pic.height) {
+          SetStretchBltMode(dc, HALFTONE);
+          SetBrushOrgEx(dc, 0, 0, nullptr);
+        }
+        put(dest.left, dest.top, dw, dh);
+        break;
+      case PictureMode::TopLeft: put(dest.left, dest.top, pic.width, pic.height); break;
+      case PictureMode::Centred:
+        put(dest.left + (dw - pic.width) / 2, dest.top + (dh - pic.height) / 2, pic.width, pic.height);
+        break;
+      case PictureMode::Tiled:
+        for (int y = dest.top; y < dest.bottom; y += pic.height)
+          for (int x = dest.left; x < dest.right; x += pic.width) put(x, y, pic.width, pic.height);
+        break;
+    }
     RestoreDC(dc, saved);
     return;
   }

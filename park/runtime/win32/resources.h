@@ -13,15 +13,18 @@ namespace park::win32 {
 // "main_map.jpg" -> the bytes of resource MAIN_MAP_JPG; empty when there is none.
 std::string AssetBytes(const std::string& asset);
 
-// A decoded picture: the frames of a bitmap (one for JPEG, several for an animated GIF),
-// or an icon with its mask.
+// A decoded picture: the pixels the build decoded beforehand, drawn straight from the program's
+// resources; or the frames of a bitmap (several for an animated GIF); or an icon with its mask.
 struct Picture {
   int width = 0, height = 0;
+  BITMAPINFO prebuilt{};           // with `pixels`: the build's bitmap
+  const void* pixels = nullptr;
   std::vector<HBITMAP> frames;
   std::vector<int> delaysMs;  // per frame, animated pictures only
   HICON icon = nullptr;
   ~Picture();
   bool Animated() const { return frames.size() > 1; }
+  bool HasPixels() const { return pixels || !frames.empty(); }
 };
 
 // Null when the asset is missing or cannot be decoded (the control then draws without it).

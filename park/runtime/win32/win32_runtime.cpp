@@ -64,9 +64,12 @@ Win32Runtime::Win32Runtime(HINSTANCE instance) : instance_(instance) {
 }
 
 Win32Runtime::~Win32Runtime() {
+  StartShortcutWriter();
   if (shortcutWriter_.joinable()) shortcutWriter_.join();
   CloseAllWindows();
   if (pump_) DestroyWindow(pump_);
+  // Before the cache frees their icons.
+  for (const auto& [icon, cls] : iconClasses_) UnregisterClassW(cls.c_str(), instance_);
 }
 
 NativeControl* Win32Runtime::ControlOf(HWND hwnd) {
@@ -99,6 +102,18 @@ MovieControl* Win32Runtime::Movie(const std::string& window, const std::string& 
 
 // --- windows ---------------------------------------------------------------------------
 
+const wchar_t* Win32Runtime::ClassFor(const model::Window& w) {
+  if (w.icon.empty()) return kWindowClass;
+  auto it = iconClasses_.find(w.icon);
+  if (it == iconClasses_.end()) {
+    HICON big = cache_.IconFor(w.icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    HICON small = cache_.IconFor(w.icon, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+    std::wstring cls = big ? RegisterIconWindowClass(instance_, w.icon, big, small ? small : big) : std::wstring();
+    it = iconClasses_.emplace(w.icon, cls).first;
+  }
+  return it->second.empty() ? kWindowClass : it->second.c_str();
+}
+
 void Win32Runtime::ViewCreate(model::Window& w) {
   auto owned = std::make_unique<NativeWindow>();
   NativeWindow& nw = *owned;
@@ -106,11 +121,15 @@ void Win32Runtime::ViewCreate(model::Window& w) {
   nw.rt = this;
   nw.window = &w;
   nw.placing = true;
-  CreateWindowExW(ExStyleFor(w), kWindowClass, W(w.caption).c_str(), StyleFor(w), w.rect.left, w.rect.top,
-                  w.rect.width, w.rect.height, nullptr, nullptr, instance_, &nw);
+  const wchar_t* cls = ClassFor(w);
+  CreateWindowExW(ExStyleFor(w), cls, W(w.caption).c_str(), StyleFor(w), w.rect.left, w.rect.top, w.rect.width,
+                  w.rect.height, nullptr, nullptr, instance_, &nw);
   nw.placing = false;
   if (!nw.hwnd) return;
   TagWithName(nw.hwnd, w.def.name);
+  // A class with the window's icon gave it already.
+  if (cls != kWindowClass)
+    nw.bigIcon = cache_.IconFor(w.icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   ViewIcon(w);
   nw.cursor = cache_.CursorFor(w.def.cursor);
   nw.backPicture = cache_.PictureFor(w.def.backPicture);
@@ -165,8 +184,8 @@ std::vector<bool> HaveWindows(model::Window& w) {
 // The controls of one container in their listed order: a new child window goes below its
 // siblings, so the first row ends on top. Pictures, labels, links and picture buttons are
 // drawn by the container itself unless they lie over a control with a window: under Wine every
-// child window costs as much to make and show as a whole screen of drawing. The controls of a
-// hidden group box are made when it first shows (the parent panel is hidden through most runs).
+// child window costs as much to make and show as a whole screen of drawing. A hidden group box
+// and its controls are made when it first shows (the parent panel is hidden through most runs).
 void Win32Runtime::CreateControls(model::Window& w, int container) {
   NativeWindow& nw = *Native(w);
   HWND parent = nw.hwnd;
@@ -179,12 +198,35 @@ void Win32Runtime::CreateControls(model::Window& w, int container) {
   const std::vector<bool> needs = model::NeedsWindow(w, HaveWindows(w));
   for (auto& c : w.controls) {
     if (c.container != container) continue;
-    if (!c.native) CreateNativeControl(*this, w, c, parent, model::Lightweight(c) && !needs[static_cast<size_t>(c.index)]);
+    if (c.def.kind == ControlKind::GroupBox && !c.visible && !c.native) continue;
+    const bool drawn = model::Lightweight(c) && !needs[static_cast<size_t>(c.index)];
+    if (!c.native) CreateNativeControl(*this, w, c, parent, drawn);
     if (c.def.kind != ControlKind::GroupBox) continue;
     if (c.visible) CreateControls(w, c.index);
     else if (NativeControl* box = Native(c)) box->childrenPending = true;
   }
   if (container >= 0) StartAnimation(nw);
+}
+
+// A group box made only now, when it first shows: in its place in the stacking, then its controls.
+void Win32Runtime::CreateGroupLate(model::Window& w, model::Control& box) {
+  CreateWithContainers(w, box);
+  NativeControl* nb = Native(box);
+  if (!nb || !nb->hwnd) return;
+  PlaceInStacking(w, box);
+  CreateControls(w, box.index);
+}
+
+void Win32Runtime::PlaceInStacking(model::Window& w, model::Control& c) {
+  // Right under the nearest control above it that has a window in the same container.
+  HWND after = HWND_TOP;
+  for (int i : w.stacking) {
+    if (i == c.index) break;
+    model::Control& o = w.controls[static_cast<size_t>(i)];
+    NativeControl* on = Native(o);
+    if (o.container == c.container && on && on->hwnd) after = on->hwnd;
+  }
+  SetWindowPos(Native(c)->hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Win32Runtime::GiveWindowsWhereNeeded(model::Window& w) {
@@ -215,15 +257,7 @@ void Win32Runtime::MakeWindowed(model::Window& w, model::Control& c) {
   if (!nc || !nc->hwnd) return;
   nc->visited = visited;
   nc->frame = frame;
-  // Its place among the windows of its container: right under the nearest one above it.
-  HWND after = HWND_TOP;
-  for (int i : w.stacking) {
-    if (i == c.index) break;
-    model::Control& o = w.controls[static_cast<size_t>(i)];
-    NativeControl* on = Native(o);
-    if (o.container == c.container && on && on->hwnd) after = on->hwnd;
-  }
-  SetWindowPos(nc->hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  PlaceInStacking(w, c);
 }
 
 void Win32Runtime::InvalidateDrawn(NativeControl& nc) {
@@ -292,6 +326,10 @@ void Win32Runtime::ReadBackRect(NativeWindow& nw) {
 void Win32Runtime::ViewPlace(model::Window& w) {
   NativeWindow* nw = Native(w);
   if (!nw || !nw->hwnd) return;
+  RECT now;
+  if (GetWindowRect(nw->hwnd, &now) && now.left == w.rect.left && now.top == w.rect.top &&
+      now.right - now.left == w.rect.width && now.bottom - now.top == w.rect.height)
+    return;  // where it is already
   nw->placing = true;
   SetWindowPos(nw->hwnd, nullptr, w.rect.left, w.rect.top, w.rect.width, w.rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
   nw->placing = false;
@@ -358,6 +396,10 @@ void Win32Runtime::ViewControl(model::Window& w, model::Control& c, ControlProp 
       InvalidateDrawn(*nc);
       GiveWindowsWhereNeeded(w);
     }
+    return;
+  }
+  if (!nc && prop == ControlProp::Visible && c.visible && c.def.kind == ControlKind::GroupBox && w.created) {
+    CreateGroupLate(w, c);
     return;
   }
   if (!nc || !nc->hwnd) return;
@@ -537,8 +579,18 @@ void Win32Runtime::ShellOpen(const std::string& address) { win32::ShellOpen(addr
 bool Win32Runtime::StartProgram(const std::string& commandLine) { return win32::StartProgram(commandLine); }
 std::string Win32Runtime::DesktopFolder() { return win32::DesktopFolder(); }
 // Writing the shortcut goes through the shell's link object, which takes longer than all the rest
-// of the start window's set-up: it is written beside the start instead of holding it back.
+// of the start window's set-up, and slows it down beside it: it is written on a thread of its
+// own once the message loop runs, when the start window is on the screen.
 bool Win32Runtime::CreateShortcut(const std::string& linkPath, const std::string& target) {
+  shortcutWanted_.emplace(linkPath, target);
+  if (!pump_ || !PostMessageW(pump_, kWriteShortcutMessage, 0, 0)) StartShortcutWriter();
+  return true;
+}
+
+void Win32Runtime::StartShortcutWriter() {
+  if (!shortcutWanted_) return;
+  const auto [linkPath, target] = *shortcutWanted_;
+  shortcutWanted_.reset();
   if (shortcutWriter_.joinable()) shortcutWriter_.join();
   try {
     shortcutWriter_ = std::thread([linkPath, target] {
@@ -547,9 +599,8 @@ bool Win32Runtime::CreateShortcut(const std::string& linkPath, const std::string
       if (com) CoUninitialize();
     });
   } catch (const std::system_error&) {
-    return win32::CreateShortcut(linkPath, target);
+    win32::CreateShortcut(linkPath, target);
   }
-  return true;
 }
 
 void Win32Runtime::BeginBusy() {
@@ -568,6 +619,7 @@ void Win32Runtime::EndBusy() {
 }
 
 void Win32Runtime::ExitProcess(int code) {
+  StartShortcutWriter();
   if (shortcutWriter_.joinable()) shortcutWriter_.join();
   for (const auto& w : Windows())
     if (NativeWindow* nw = Native(*w)) nw->tune.Stop();

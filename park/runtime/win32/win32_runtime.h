@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "park/movie/win32/movie_host.h"
@@ -34,6 +36,8 @@ constexpr UINT_PTR kAnimationTimer = 1;
 constexpr UINT kResumeRedrawMessage = WM_APP + 1;
 // Posted to the pump window: wParam is a park window just shown, whose tune starts now.
 constexpr UINT kStartTuneMessage = WM_APP + 2;
+// Posted to the pump window: the shortcut asked for is written now.
+constexpr UINT kWriteShortcutMessage = WM_APP + 3;
 
 // The Win32 side of a control of the model.
 struct NativeControl : model::NativeState {
@@ -74,8 +78,10 @@ struct NativeWindow : model::NativeState {
   TunePlayer tune;
 };
 
-// The window class of every park window, as other programs and instances see it.
+// The window class of the park's windows, as other programs and instances see it; a window
+// with an icon of its own from the start has a class of the same name plus ":" and the icon.
 const wchar_t* ParkWindowClass();
+bool IsParkWindowClass(const std::wstring& name);
 
 NativeWindow* Native(model::Window& w);
 NativeControl* Native(model::Control& c);
@@ -156,6 +162,8 @@ class Win32Runtime : public model::ModelRuntime {
   void CreateControls(model::Window& w, int container);
   // A drawn control that comes to lie over a control with a window gets one of its own.
   void GiveWindowsWhereNeeded(model::Window& w);
+  void CreateGroupLate(model::Window& w, model::Control& box);
+  void PlaceInStacking(model::Window& w, model::Control& c);  // among its container's windows
   void MakeWindowed(model::Window& w, model::Control& c);
   void InvalidateDrawn(NativeControl& nc);
   void PressDrawn(NativeWindow& nw, NativeControl& nc, HWND host, POINT pt);
@@ -173,13 +181,17 @@ class Win32Runtime : public model::ModelRuntime {
   void StartAnimation(NativeWindow& nw);
   LRESULT ControlColor(HWND child, HDC dc, UINT msg);
   void ArmPump();
+  const wchar_t* ClassFor(const model::Window& w);
 
   HINSTANCE instance_;
   GdiCache cache_;
   TuneFiles tuneFiles_;
+  void StartShortcutWriter();
   std::thread shortcutWriter_;
+  std::optional<std::pair<std::string, std::string>> shortcutWanted_;  // link, target: not begun
   std::map<std::string, std::shared_ptr<PendingFetch>> prefetched_;  // begun, not yet asked for
   std::map<HWND, NativeControl*> controlByHwnd_;
+  std::map<std::string, std::wstring> iconClasses_;  // icon name -> registered class name
   HWND pump_ = nullptr;     // message-only window: the timer for the next due time, posted work
   UINT pumpArmed_ = 0;      // delay of the armed pump timer, 0 = none
   int busy_ = 0;

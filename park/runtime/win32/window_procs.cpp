@@ -19,6 +19,11 @@ const wchar_t kPumpClass[] = L"MirakoPump";
 
 const wchar_t* ParkWindowClass() { return kWindowClass; }
 
+bool IsParkWindowClass(const std::wstring& name) {
+  const std::wstring base = kWindowClass;
+  return name == base || name.compare(0, base.size() + 1, base + L":") == 0;
+}
+
 namespace {
 
 std::wstring WindowText(HWND hwnd) {
@@ -70,6 +75,19 @@ void RegisterClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT s
 }
 
 }  // namespace
+
+std::wstring RegisterIconWindowClass(HINSTANCE instance, const std::string& icon, HICON big, HICON small) {
+  const std::wstring name = std::wstring(kWindowClass) + L":" + W(icon);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = ParkWindowProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = name.c_str();
+  wc.hIcon = big;
+  wc.hIconSm = small;
+  return RegisterClassExW(&wc) ? name : std::wstring();
+}
 
 void RegisterWindowClasses(HINSTANCE instance) {
   RegisterClass(instance, kWindowClass, ParkWindowProc, CS_DBLCLKS);

@@ -446,8 +446,9 @@ void DumpTree(HWND h, int depth) {
   for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) DumpTree(c, depth + 1);
   if (depth == 0) {
     for (const Drawn& d : ParseDrawn(Ask(h, L"list", L""))) {
-      std::wstring dl = L"  " + d.name + L" [drawn " + d.kind + L" on " + (d.container.empty() ? L"the window" : d.container) +
-                        L"] " + RectText(d.rc) + (d.visible ? L" visible" : L" hidden");
+      const std::wstring on = d.container.empty() ? L"the window" : d.container;
+      std::wstring dl = L"  " + d.name + L" [drawn " + d.kind + L" on " + on + L"] " + RectText(d.rc) +
+                        (d.visible ? L" visible" : L" hidden");
       if (!d.enabled) dl += L" disabled";
       if (!d.text.empty()) dl += L" \"" + d.text + L"\"";
       Out(dl);
