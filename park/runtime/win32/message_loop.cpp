@@ -10,6 +10,10 @@ constexpr UINT_PTR kPumpTimer = 1;
 // The schedule extends the 32-bit tick count, which it must see at least once per wrap: the
 // pump wakes at least once a day while a timer is armed.
 constexpr uint64_t kLongestWait = 24ull * 60 * 60 * 1000;
+// Windows serves timers in steps of its system timer, 15.6 ms unless a program asks for finer:
+// a 10 ms timer ticks about 64 times a second there. Wine serves them to the millisecond, so the
+// pump waits at least one such step, and the park ticks under Wine as it does on Windows.
+constexpr uint64_t kShortestWait = 16;
 
 }  // namespace
 
@@ -25,7 +29,7 @@ void Win32Runtime::ArmPump() {
   }
   const uint64_t now = Now();
   const uint64_t wait = std::min(*due > now ? *due - now : 0, kLongestWait);
-  const UINT delay = static_cast<UINT>(std::max<uint64_t>(USER_TIMER_MINIMUM, wait));
+  const UINT delay = static_cast<UINT>(std::max<uint64_t>(kShortestWait, wait));
   // The OS timer repeats by itself: a 10 ms clock keeps one timer instead of re-arming at every tick.
   if (delay == pumpArmed_) return;
   SetTimer(pump_, kPumpTimer, delay, nullptr);
