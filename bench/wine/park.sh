@@ -2,7 +2,7 @@
 # The park under Wine against baselines measured in the same run:
 #   start-up: process start to the start window shown and painted, median of RUNS starts that
 #     alternate with a bare Win32 window's (goal <= 1.5x);
-#   idle CPU of the start window over 10 s, program plus wineserver, against the bare window with
+#   idle CPU of the start window over 20 s, program plus wineserver, against the bare window with
 #     two 10 ms timers (goal <= 1.2x);
 #   CPU with a 24 fps lesson playing in the built-in player against the idle start window (goal <= 1.5x).
 # Usage: park.sh [RUNS]   (default 11). Needs the win64 program folder (E2E_DIST) and the bare
@@ -10,6 +10,8 @@
 source "$(dirname "$0")/../../tests/e2e/lib.sh"
 source "$(dirname "$0")/lib_bench.sh"
 runs=${1:-11}
+# CPU is sampled in clock ticks of 10 ms: 20 s keeps one tick to a twentieth of a percent.
+cpu_secs=20
 BARE=$E2E_BUILD/bench/bench_bare.exe
 [[ -f $BARE ]] || { echo "bench: $BARE missing (run scripts/build.sh)"; exit 1; }
 e2e_begin bench_park
@@ -56,14 +58,14 @@ bench_line "start-up to the start window painted (median of $runs, ms)" \
 e2e_start "$BARE" timers
 drv wait-window BareWindow 20000 >/dev/null || bench_fail "the bare window did not appear"
 sleep 3
-bare_cpu=$(bench_cpu "$PARK_PID" 10)
+bare_cpu=$(bench_cpu "$PARK_PID" "$cpu_secs")
 kill "$PARK_PID" 2>/dev/null
 sleep 1
 
 e2e_start
 drv wait-window MainWindow 20000 >/dev/null || bench_fail "MainWindow did not appear"
 sleep 3
-idle=$(bench_cpu "$PARK_PID" 10)
+idle=$(bench_cpu "$PARK_PID" "$cpu_secs")
 bench_line "idle CPU, start window (% of a core, program + wineserver)" "$idle" "$bare_cpu" 1.2 " %"
 
 drv click MainWindow/英文儿歌 >/dev/null
@@ -72,6 +74,6 @@ sleep 1
 drv list-choose PlayerWindow/播放列表框 0 >/dev/null
 sleep 2
 echo "# playing: $(drv text PlayerWindow)"
-playing=$(bench_cpu "$PARK_PID" 10)
+playing=$(bench_cpu "$PARK_PID" "$cpu_secs")
 bench_line "CPU, 24 fps lesson playing in the built-in player (% of a core)" "$playing" "$idle" 1.5 " %"
 e2e_end

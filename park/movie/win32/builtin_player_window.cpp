@@ -248,14 +248,17 @@ class BuiltinPlayerHost final : public MovieHost {
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体");
         fontHeight_ = fontHeight;
       }
-      HGDIOBJ oldFont = SelectObject(dc, font_);
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, ink);
       RECT text = movie;
       text.bottom = movie.top + mh * 3 / 4;
-      DrawTextW(dc, name_.c_str(), static_cast<int>(name_.size()), &text,
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-      SelectObject(dc, oldFont);
+      RECT both;
+      if (IntersectRect(&both, &text, &area)) {  // not when only the marker moved
+        HGDIOBJ oldFont = SelectObject(dc, font_);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, ink);
+        DrawTextW(dc, name_.c_str(), static_cast<int>(name_.size()), &text,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SelectObject(dc, oldFont);
+      }
 
       // A thin track near the bottom of the frame and a dot at the movie's place on it.
       if (total > 0 && mw > 40 && mh > 40) {
