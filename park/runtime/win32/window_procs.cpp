@@ -181,8 +181,8 @@ LRESULT Win32Runtime::WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM w
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      // Where child windows cover all that is to be painted (the map under the start window's
-      // controls), the surface has nothing to show.
+      // Where child windows cover all that is to be painted (the movie, say), the surface has
+      // nothing to show.
       RECT visible;
       if (GetClipBox(dc, &visible) != NULLREGION) {
         BufferedPaint buffer(dc, visible);
