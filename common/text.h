@@ -13,9 +13,6 @@ bool Utf8ToGbk(const std::string& utf8, std::string& out);
 // GBK bytes -> UTF-8. Bytes that are not valid GBK become U+FFFD; never fails.
 std::string GbkToUtf8(const std::string& gbk);
 
-// Joining program-folder paths: plain concatenation, as the park's paths are built.
-inline std::string JoinPath(const std::string& a, const std::string& b) { return a + b; }
-
 // UTF-8 <-> UTF-16 for Win32 calls; defined in the Windows builds only.
 std::wstring Utf8ToWide(const std::string& utf8);
 std::string WideToUtf8(const std::wstring& wide);

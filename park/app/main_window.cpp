@@ -19,7 +19,7 @@ void OnMainCreated(Runtime& rt) {
   EnsureDesktopShortcut(rt);
 
   // 4. The program icon again, with no text.
-  rt.SetWindowIcon(mw::kWindow, "park.ico", "");
+  rt.SetWindowIcon(mw::kWindow, "park.ico");
 
   // 5. Themed controls.
   rt.SetVisualStyle(1);

@@ -3,42 +3,44 @@
 #include "build_settings.h"
 #include "park/app/handlers.h"
 #include "park/forms/forms.h"
+#include "park/forms/names.h"
 
 namespace park {
 
 void RegisterParkHandlers(HandlerTable& table, Runtime& rt) {
+  namespace handlers = names::handlers;
   Runtime* r = &rt;
   auto bind = [&](const char* name, void (*fn)(Runtime&)) {
     table.Add(name, [r, fn](const std::string&) { fn(*r); });
   };
-  bind("OnMainCreated", OnMainCreated);
-  bind("OnExit", OnExit);
-  table.Add("OpenCategory", [r](const std::string& folder) { OpenCategory(*r, folder); });
-  bind("OnPlayerCreated", OnPlayerCreated);
-  bind("OnNext", OnNext);
-  bind("OnPrevious", OnPrevious);
-  bind("OnPlay", OnPlay);
-  bind("OnStop", OnStop);
-  bind("OnPlaylistChoose", OnPlaylistChoose);
-  bind("OnPlayerFirstActivated", OnPlayerFirstActivated);
-  bind("OnPlayerClosing", OnPlayerClosing);
-  bind("OnProgressTimer", OnProgressTimer);
-  bind("OnLoopAll", OnLoopAll);
-  bind("OnLoopThis", OnLoopThis);
-  bind("ToggleFullScreen", ToggleFullScreen);
-  bind("EnterFullScreen", EnterFullScreen);
-  bind("OnShowList", OnShowList);
-  bind("OnClockTimer", OnClockTimer);
-  bind("OnParentButton", OnParentButton);
-  bind("OnSaveSettings", OnSaveSettings);
-  bind("OnChangePassword", OnChangePassword);
-  bind("OnCancelSettings", OnCancelSettings);
-  bind("OnEyeRestTimer", OnEyeRestTimer);
-  bind("OnLockCreated", OnLockCreated);
-  bind("OnUnlock", OnUnlock);
-  bind("OnLockExit", OnLockExit);
-  bind("OnPlayerLink", OnPlayerLink);
-  bind("OnNoLessonsLink", OnNoLessonsLink);
+  bind(handlers::OnMainCreated, OnMainCreated);
+  bind(handlers::OnExit, OnExit);
+  table.Add(handlers::OpenCategory, [r](const std::string& folder) { OpenCategory(*r, folder); });
+  bind(handlers::OnPlayerCreated, OnPlayerCreated);
+  bind(handlers::OnNext, OnNext);
+  bind(handlers::OnPrevious, OnPrevious);
+  bind(handlers::OnPlay, OnPlay);
+  bind(handlers::OnStop, OnStop);
+  bind(handlers::OnPlaylistChoose, OnPlaylistChoose);
+  bind(handlers::OnPlayerFirstActivated, OnPlayerFirstActivated);
+  bind(handlers::OnPlayerClosing, OnPlayerClosing);
+  bind(handlers::OnProgressTimer, OnProgressTimer);
+  bind(handlers::OnLoopAll, OnLoopAll);
+  bind(handlers::OnLoopThis, OnLoopThis);
+  bind(handlers::ToggleFullScreen, ToggleFullScreen);
+  bind(handlers::EnterFullScreen, EnterFullScreen);
+  bind(handlers::OnShowList, OnShowList);
+  bind(handlers::OnClockTimer, OnClockTimer);
+  bind(handlers::OnParentButton, OnParentButton);
+  bind(handlers::OnSaveSettings, OnSaveSettings);
+  bind(handlers::OnChangePassword, OnChangePassword);
+  bind(handlers::OnCancelSettings, OnCancelSettings);
+  bind(handlers::OnEyeRestTimer, OnEyeRestTimer);
+  bind(handlers::OnLockCreated, OnLockCreated);
+  bind(handlers::OnUnlock, OnUnlock);
+  bind(handlers::OnLockExit, OnLockExit);
+  bind(handlers::OnPlayerLink, OnPlayerLink);
+  bind(handlers::OnNoLessonsLink, OnNoLessonsLink);
 }
 
 int RunPark(Runtime& rt) {

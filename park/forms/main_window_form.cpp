@@ -7,6 +7,7 @@ namespace park::forms {
 namespace {
 
 namespace mw = names::main_window;
+namespace handlers = names::handlers;
 
 constexpr const char* kMapCursor = "map_button.cur";
 constexpr uint32_t kBlack = 0x000000;
@@ -33,7 +34,7 @@ ControlDef ToolbarButton(const char* name, int left, const char* picture) {
 ControlDef CategoryButton(const char* name, const char* caption, Rect rect, const char* picture,
                           const char* folderText, const char* cursor) {
   ControlDef c = PictureButton(name, rect, picture, caption, cursor);
-  c.events = {{EventKind::Click, "OpenCategory", folderText}};
+  c.events = {{EventKind::Click, handlers::OpenCategory, folderText}};
   return c;
 }
 
@@ -99,7 +100,7 @@ void AddParentPanel(std::vector<ControlDef>& rows) {
   // Silent until the eye-rest step of start-up gives it a period.
   ControlDef eyeRest = Row(mw::时钟1, ControlKind::Timer, mw::家长分组框1, {0, 0, 0, 0});
   eyeRest.period = 0;
-  eyeRest.events = {{EventKind::Tick, "OnEyeRestTimer", ""}};
+  eyeRest.events = {{EventKind::Tick, handlers::OnEyeRestTimer, ""}};
   rows.push_back(eyeRest);
 
   rows.push_back(PanelLabel(mw::标签4, {24, 64, 128, 32}, "旧密码/家长密码：", Font(16, 400), kBlack));
@@ -108,9 +109,9 @@ void AddParentPanel(std::vector<ControlDef>& rows) {
                             std::string("默认密码：") + settings::kFactoryParentPassword, FontDef{}, kBlack));
   rows.push_back(PanelLabel(mw::标签6, {32, 112, 120, 32}, "要修改的新密码：", Font(16, 400), kBlack));
   rows.push_back(PasswordBox(mw::编辑框2, {160, 120, 168, 24}, ""));
-  rows.push_back(PanelButton(mw::按钮1, {344, 120, 48, 24}, "改密码", "OnChangePassword"));
-  rows.push_back(PanelButton(mw::设定保存按钮1, {240, 168, 72, 24}, "保存", "OnSaveSettings"));
-  rows.push_back(PanelButton(mw::设定取消按钮, {328, 168, 56, 24}, "取消", "OnCancelSettings"));
+  rows.push_back(PanelButton(mw::按钮1, {344, 120, 48, 24}, "改密码", handlers::OnChangePassword));
+  rows.push_back(PanelButton(mw::设定保存按钮1, {240, 168, 72, 24}, "保存", handlers::OnSaveSettings));
+  rows.push_back(PanelButton(mw::设定取消按钮, {328, 168, 56, 24}, "取消", handlers::OnCancelSettings));
 }
 
 }  // namespace
@@ -136,7 +137,7 @@ const WindowDef& MainWindowDef() {
     w.alwaysOnTop = false;
     w.visible = true;
     w.enabled = true;
-    w.events = {{EventKind::Created, "OnMainCreated", ""}};
+    w.events = {{EventKind::Created, handlers::OnMainCreated, ""}};
 
     // Stacking order: the first row lies on top.
     auto& rows = w.controls;
@@ -171,7 +172,7 @@ const WindowDef& MainWindowDef() {
     // No period until the clock starts at the end of start-up.
     ControlDef clockTimer = Row(mw::时钟2, ControlKind::Timer, "", {0, 0, 0, 0});
     clockTimer.period = 0;
-    clockTimer.events = {{EventKind::Tick, "OnClockTimer", ""}};
+    clockTimer.events = {{EventKind::Tick, handlers::OnClockTimer, ""}};
     rows.push_back(clockTimer);
 
     rows.push_back(WebLink(mw::超级链接框1, {960, 328, 128, 32}, "Mirako聚划算", settings::kDealsUrl));
@@ -179,11 +180,11 @@ const WindowDef& MainWindowDef() {
     AddParentPanel(rows);
 
     ControlDef parent = PictureButton(mw::家长管理, {712, 24, 72, 80}, "tb_parent.jpg", "家长管理", "hand");
-    parent.events = {{EventKind::Click, "OnParentButton", ""}};
+    parent.events = {{EventKind::Click, handlers::OnParentButton, ""}};
     rows.push_back(parent);
 
     ControlDef exit = PictureButton(mw::退出, {1024, 24, 72, 80}, "tb_exit.jpg", "退出", "hand");
-    exit.events = {{EventKind::Click, "OnExit", ""}};
+    exit.events = {{EventKind::Click, handlers::OnExit, ""}};
     rows.push_back(exit);
 
     rows.push_back(CategoryButton(mw::英文儿歌, "英文儿歌", {136, 232, 117, 39}, "cat_yweg.jpg", "\\tulex\\yweg\\", kMapCursor));

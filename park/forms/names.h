@@ -1,5 +1,5 @@
-// The names of the park's windows and controls, each written once for the definitions
-// and the handlers alike: a control renamed here, or misspelt in a handler, fails to
+// The names of the park's windows, controls and handlers, each written once for the definitions
+// and the app alike: a control renamed here, or misspelt in a handler, fails to
 // compile instead of addressing a control that does not exist.
 // Control names repeat across windows, so each window has its own namespace; the
 // identifiers are the names themselves, so the code reads like the definitions.
@@ -92,5 +92,39 @@ inline constexpr char 编辑框1[] = "编辑框1";
 inline constexpr char 按钮2[] = "按钮2";
 inline constexpr char 按钮1[] = "按钮1";
 }  // namespace rest_lock_window
+
+
+// The handlers that the definitions bind, by the names under which the app registers them: a name
+// misspelt in a definition or in the app fails to compile.
+namespace handlers {
+inline constexpr char OnMainCreated[] = "OnMainCreated";
+inline constexpr char OnExit[] = "OnExit";
+inline constexpr char OpenCategory[] = "OpenCategory";
+inline constexpr char OnPlayerCreated[] = "OnPlayerCreated";
+inline constexpr char OnNext[] = "OnNext";
+inline constexpr char OnPrevious[] = "OnPrevious";
+inline constexpr char OnPlay[] = "OnPlay";
+inline constexpr char OnStop[] = "OnStop";
+inline constexpr char OnPlaylistChoose[] = "OnPlaylistChoose";
+inline constexpr char OnPlayerFirstActivated[] = "OnPlayerFirstActivated";
+inline constexpr char OnPlayerClosing[] = "OnPlayerClosing";
+inline constexpr char OnProgressTimer[] = "OnProgressTimer";
+inline constexpr char OnLoopAll[] = "OnLoopAll";
+inline constexpr char OnLoopThis[] = "OnLoopThis";
+inline constexpr char ToggleFullScreen[] = "ToggleFullScreen";
+inline constexpr char EnterFullScreen[] = "EnterFullScreen";
+inline constexpr char OnShowList[] = "OnShowList";
+inline constexpr char OnClockTimer[] = "OnClockTimer";
+inline constexpr char OnParentButton[] = "OnParentButton";
+inline constexpr char OnSaveSettings[] = "OnSaveSettings";
+inline constexpr char OnChangePassword[] = "OnChangePassword";
+inline constexpr char OnCancelSettings[] = "OnCancelSettings";
+inline constexpr char OnEyeRestTimer[] = "OnEyeRestTimer";
+inline constexpr char OnLockCreated[] = "OnLockCreated";
+inline constexpr char OnUnlock[] = "OnUnlock";
+inline constexpr char OnLockExit[] = "OnLockExit";
+inline constexpr char OnPlayerLink[] = "OnPlayerLink";
+inline constexpr char OnNoLessonsLink[] = "OnNoLessonsLink";
+}  // namespace handlers
 
 }  // namespace park::names

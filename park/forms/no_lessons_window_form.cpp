@@ -5,6 +5,7 @@
 namespace park::forms {
 
 namespace nw = names::no_lessons_window;
+namespace handlers = names::handlers;
 
 const WindowDef& NoLessonsWindowDef() {
   static const WindowDef def = [] {
@@ -46,7 +47,7 @@ const WindowDef& NoLessonsWindowDef() {
     link.textColor = 0x0000FF;
     link.linkColor1 = 0x800000;
     link.linkColor2 = 0x3399FF;
-    link.events = {{EventKind::LeftButtonDown, "OnNoLessonsLink", ""}};
+    link.events = {{EventKind::LeftButtonDown, handlers::OnNoLessonsLink, ""}};
     w.controls.push_back(link);
 
     // Wider than the window: the window's edge clips it.

@@ -8,6 +8,7 @@ namespace park::forms {
 namespace {
 
 namespace lw = names::rest_lock_window;
+namespace handlers = names::handlers;
 
 ControlDef Label(const char* name, Rect rect, std::string text, FontDef font, uint32_t textColor) {
   ControlDef c;
@@ -55,7 +56,7 @@ const WindowDef& RestLockWindowDef() {
     // with MainWindow hidden and disabled and no window left to bring it back.
     w.escCloses = false;
     w.refuseUserClose = true;
-    w.events = {{EventKind::Created, "OnLockCreated", ""}};
+    w.events = {{EventKind::Created, handlers::OnLockCreated, ""}};
 
     ControlDef title = Label(lw::标签2, {120, 0, 240, 88}, "Mirako:宝贝已到您设置的学习时间了！！", Font(29, 700), 0x0000FF);
     title.wordWrap = true;
@@ -91,8 +92,8 @@ const WindowDef& RestLockWindowDef() {
     entry.tabStop = true;
     w.controls.push_back(entry);
 
-    w.controls.push_back(Button(lw::按钮2, {144, 208, 136, 32}, "退出Mirako", "OnLockExit"));
-    w.controls.push_back(Button(lw::按钮1, {288, 208, 80, 32}, "确认解除", "OnUnlock"));
+    w.controls.push_back(Button(lw::按钮2, {144, 208, 136, 32}, "退出Mirako", handlers::OnLockExit));
+    w.controls.push_back(Button(lw::按钮1, {288, 208, 80, 32}, "确认解除", handlers::OnUnlock));
     return w;
   }();
   return def;

@@ -72,8 +72,8 @@ class Runtime {
   virtual void SetCaption(const std::string& window, const std::string& caption) = 0;
   // Tune data name (an asset); empty stops the tune and leaves the window silent.
   virtual void SetBackgroundTune(const std::string& window, const std::string& tune) = 0;
-  // The icon operation: a window, icon data (asset name) and an optional text.
-  virtual void SetWindowIcon(const std::string& window, const std::string& icon, const std::string& text) = 0;
+  // The icon operation: a window and icon data (asset name). The park hands it no text.
+  virtual void SetWindowIcon(const std::string& window, const std::string& icon) = 0;
 
   // --- controls ---
   virtual int GetControlInt(const std::string& window, const std::string& control, ControlProp prop) = 0;

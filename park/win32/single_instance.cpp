@@ -3,7 +3,7 @@
 #include <cwctype>
 
 #include "common/text.h"
-#include "park/runtime/win32/win32_runtime.h"
+#include "park/runtime/win32/window_procs.h"
 
 namespace park::win32 {
 

@@ -248,21 +248,28 @@ TEST_F(PlayerFixture, SecondCategoryStartsAfreshWithOnlyItsLessons) {
   EXPECT_FALSE(rt->IsLoaded("NoLessonsWindow"));
 }
 
-TEST(PlayerWindowDefinitions, EveryBoundHandlerExistsAndEveryParentIsAGroupBoxOfTheWindow) {
+class WindowDefinitions : public ::testing::TestWithParam<const park::WindowDef* (*)()> {};
+
+TEST_P(WindowDefinitions, EveryBoundHandlerIsRegisteredAndEveryParentIsAGroupBoxOfTheWindow) {
   park::HandlerTable table;
   park::HeadlessRuntime rt("/nonexistent");
   park::RegisterParkHandlers(table, rt);
-  for (const park::WindowDef* def : {&park::forms::PlayerWindowDef(), &park::forms::NoLessonsWindowDef()}) {
-    for (const auto& b : def->events) EXPECT_TRUE(table.Has(b.handler)) << def->name << " " << b.handler;
-    std::set<std::string> names;
-    for (const auto& c : def->controls) {
-      EXPECT_TRUE(names.insert(c.name).second) << def->name << " repeats " << c.name;
-      for (const auto& b : c.events) EXPECT_TRUE(table.Has(b.handler)) << c.name << " " << b.handler;
-      if (c.parent.empty()) continue;
-      auto parent = std::find_if(def->controls.begin(), def->controls.end(),
-                                 [&](const park::ControlDef& p) { return p.name == c.parent; });
-      ASSERT_NE(parent, def->controls.end()) << c.name;
-      EXPECT_EQ(parent->kind, park::ControlKind::GroupBox) << c.name;
-    }
+  const park::WindowDef* def = GetParam()();
+  for (const auto& b : def->events) EXPECT_TRUE(table.Has(b.handler)) << def->name << " " << b.handler;
+  std::set<std::string> names;
+  for (const auto& c : def->controls) {
+    EXPECT_TRUE(names.insert(c.name).second) << def->name << " repeats " << c.name;
+    for (const auto& b : c.events) EXPECT_TRUE(table.Has(b.handler)) << c.name << " " << b.handler;
+    if (c.parent.empty()) continue;
+    auto parent = std::find_if(def->controls.begin(), def->controls.end(),
+                               [&](const park::ControlDef& p) { return p.name == c.parent; });
+    ASSERT_NE(parent, def->controls.end()) << c.name;
+    EXPECT_EQ(parent->kind, park::ControlKind::GroupBox) << c.name;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(AllFour, WindowDefinitions,
+                         ::testing::Values([] { return &park::forms::MainWindowDef(); },
+                                           [] { return &park::forms::PlayerWindowDef(); },
+                                           [] { return &park::forms::NoLessonsWindowDef(); },
+                                           [] { return &park::forms::RestLockWindowDef(); }));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -201,6 +202,228 @@ TEST_F(WindowRules, TabMovesThroughTheShownEnabledTabStopsInListedOrder) {
   rt->Focus("W", "a");
   rt->PressTab("W");
   EXPECT_EQ(rt->Focused("W"), "b");
+}
+
+// --- presses of the park's own controls, and what ends them ------------------------------
+
+enum class Meanwhile { Nothing, TabMovesFocus, FocusLeavesWindow, MouseLost, Disabled, Hidden, WindowHidden };
+
+struct PressCase {
+  const char* what;
+  const char* control;
+  Meanwhile meanwhile;
+  bool releaseInside;
+  std::vector<std::string> expected;  // handlers run and addresses opened, in order
+};
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.what; }
+
+class PressTable : public WindowRules, public ::testing::WithParamInterface<PressCase> {
+ protected:
+  void SetUp() override {
+    WindowRules::SetUp();
+    for (const char* name : {"btn", "pic", "down", "linkClick"}) Count(name);
+    auto pictureButton = [](const char* name) {
+      ControlDef c = Control(name, ControlKind::Button);
+      c.picture = "p.jpg";
+      c.tabStop = true;
+      c.events = {{EventKind::Click, name, ""}};
+      return c;
+    };
+    ControlDef edit = Control("edit", ControlKind::EditBox);
+    edit.tabStop = true;
+    ControlDef link = Control("link", ControlKind::Hyperlink);
+    link.address = "http://x/";
+    link.events = {{EventKind::LeftButtonDown, "down", ""}, {EventKind::Click, "linkClick", ""}};
+    ControlDef pic = Control("pic", ControlKind::PictureBox);
+    pic.events = {{EventKind::Click, "pic", ""}};
+    ControlDef map = Control("map", ControlKind::PictureBox);
+    map.dragsWindow = true;
+    rt->LoadWindow(Window("W", {pictureButton("btn"), edit, link, pic, map}));
+  }
+  std::vector<std::string> Seen() {
+    std::vector<std::string> seen = calls;
+    for (const auto& a : rt->ShellOpens()) seen.push_back("open " + a);
+    return seen;
+  }
+};
+
+TEST_P(PressTable, APressClicksOnlyWhenLetGoOverItsControlWithNothingBetween) {
+  const PressCase& tc = GetParam();
+  const park::model::PressStart start = rt->PressMouse("W", tc.control);
+  EXPECT_EQ(start, park::model::PressStart::Held);
+  EXPECT_TRUE(rt->ShowsPressed("W", tc.control));
+  switch (tc.meanwhile) {
+    case Meanwhile::Nothing: break;
+    case Meanwhile::TabMovesFocus: rt->PressTab("W"); break;
+    case Meanwhile::FocusLeavesWindow: rt->FocusAnotherWindow("W"); break;
+    case Meanwhile::MouseLost: rt->LoseMouse(); break;
+    case Meanwhile::Disabled:
+      rt->SetControlInt("W", tc.control, ControlProp::Enabled, 0);
+      rt->SetControlInt("W", tc.control, ControlProp::Enabled, 1);
+      break;
+    case Meanwhile::Hidden:
+      rt->SetControlInt("W", tc.control, ControlProp::Visible, 0);
+      rt->SetControlInt("W", tc.control, ControlProp::Visible, 1);
+      break;
+    case Meanwhile::WindowHidden:
+      rt->SetWindowInt("W", WindowProp::Visible, 0);
+      rt->SetWindowInt("W", WindowProp::Visible, 1);
+      break;
+  }
+  EXPECT_EQ(rt->ShowsPressed("W", tc.control), tc.meanwhile == Meanwhile::Nothing);
+  rt->ReleaseMouse(tc.releaseInside);
+  EXPECT_FALSE(rt->ShowsPressed("W", tc.control));
+  EXPECT_EQ(Seen(), tc.expected);
+}
+
+using V = std::vector<std::string>;
+INSTANTIATE_TEST_SUITE_P(
+    KindsAndInterruptions, PressTable,
+    ::testing::Values(
+        PressCase{"picture button let go inside", "btn", Meanwhile::Nothing, true, V{"btn"}},
+        PressCase{"picture button let go outside", "btn", Meanwhile::Nothing, false, V{}},
+        PressCase{"picture button, Tab moved the focus", "btn", Meanwhile::TabMovesFocus, true, V{}},
+        PressCase{"picture button, focus left the window", "btn", Meanwhile::FocusLeavesWindow, true, V{}},
+        PressCase{"picture button, mouse lost", "btn", Meanwhile::MouseLost, true, V{}},
+        PressCase{"picture button disabled and enabled again", "btn", Meanwhile::Disabled, true, V{}},
+        PressCase{"picture button hidden and shown again", "btn", Meanwhile::Hidden, true, V{}},
+        PressCase{"picture button, its window hidden and shown", "btn", Meanwhile::WindowHidden, true, V{}},
+        PressCase{"link let go inside", "link", Meanwhile::Nothing, true, V{"down", "linkClick", "open http://x/"}},
+        PressCase{"link let go outside", "link", Meanwhile::Nothing, false, V{"down"}},
+        PressCase{"link, Tab moved the focus", "link", Meanwhile::TabMovesFocus, true, V{"down"}},
+        PressCase{"link, mouse lost", "link", Meanwhile::MouseLost, true, V{"down"}},
+        PressCase{"link disabled and enabled again", "link", Meanwhile::Disabled, true, V{"down"}},
+        PressCase{"clickable picture let go inside", "pic", Meanwhile::Nothing, true, V{"pic"}},
+        PressCase{"clickable picture let go outside", "pic", Meanwhile::Nothing, false, V{}},
+        PressCase{"clickable picture, focus left the window", "pic", Meanwhile::FocusLeavesWindow, true, V{}},
+        PressCase{"clickable picture hidden and shown again", "pic", Meanwhile::Hidden, true, V{}}));
+
+TEST_F(WindowRules, WhatAPressStartsByKindAndAPressOnADisabledControlDoesNothing) {
+  Count("btn");
+  ControlDef btn = Control("btn", ControlKind::Button);
+  btn.picture = "p.jpg";
+  btn.tabStop = true;
+  btn.enabled = false;
+  btn.events = {{EventKind::Click, "btn", ""}};
+  ControlDef map = Control("map", ControlKind::PictureBox);
+  map.dragsWindow = true;
+  ControlDef dragClick = Control("dragClick", ControlKind::PictureBox);
+  dragClick.dragsWindow = true;
+  dragClick.events = {{EventKind::Click, "btn", ""}};
+  rt->LoadWindow(Window("W", {btn, map, dragClick, Control("label", ControlKind::Label)}));
+  using park::model::PressStart;
+  EXPECT_EQ(rt->PressMouse("W", "btn"), PressStart::None);
+  rt->ReleaseMouse();
+  EXPECT_EQ(rt->Focused("W"), "");
+  EXPECT_EQ(rt->PressMouse("W", "map"), PressStart::Drag);
+  EXPECT_EQ(rt->PressMouse("W", "label"), PressStart::None);
+  EXPECT_EQ(rt->PressMouse("W", "dragClick"), PressStart::DragOrClick);
+  rt->ReleaseMouse();  // no drag started: a click
+  EXPECT_EQ(calls, (std::vector<std::string>{"btn"}));
+}
+
+// The mouse moved off a pressed control and back: pressed only while over it.
+TEST_F(WindowRules, APressedControlLooksPressedOnlyWhileTheMouseIsOverIt) {
+  ControlDef btn = Control("btn", ControlKind::Button);
+  btn.picture = "p.jpg";
+  rt->LoadWindow(Window("W", {btn}));
+  rt->PressMouse("W", "btn");
+  rt->MoveMouse(false);
+  EXPECT_FALSE(rt->ShowsPressed("W", "btn"));
+  rt->MoveMouse(true);
+  EXPECT_TRUE(rt->ShowsPressed("W", "btn"));
+}
+
+// The space bar works the picture button with the focus, the way the window system's buttons
+// work: its press ends when the focus moves, and a release then clicks nothing.
+TEST_F(WindowRules, TheSpaceBarPressEndsWithTheFocusAndAMousePressOfAnother) {
+  auto pictureButton = [this](const char* name) {
+    Count(name);
+    ControlDef c = Control(name, ControlKind::Button);
+    c.picture = "p.jpg";
+    c.tabStop = true;
+    c.events = {{EventKind::Click, name, ""}};
+    return c;
+  };
+  rt->LoadWindow(Window("W", {pictureButton("a"), pictureButton("b")}));
+  rt->PressTab("W");
+  ASSERT_EQ(rt->Focused("W"), "a");
+  rt->PressSpace("W");
+  rt->PressSpace("W");  // the key repeats
+  EXPECT_TRUE(rt->ShowsPressed("W", "a"));
+  rt->ReleaseSpace("W");
+  EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
+
+  // Held, then Tab: nothing is clicked, and nothing stays drawn pressed.
+  rt->PressSpace("W");
+  rt->PressTab("W");
+  EXPECT_EQ(rt->Focused("W"), "b");
+  rt->ReleaseSpace("W");
+  EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
+  EXPECT_FALSE(rt->ShowsPressed("W", "a"));
+  EXPECT_FALSE(rt->ShowsPressed("W", "b"));
+
+  // Held on b, then a mouse click on a: a clicks once, b not at all.
+  rt->PressSpace("W");
+  rt->Click("W", "a");
+  EXPECT_EQ(rt->Focused("W"), "a");
+  rt->ReleaseSpace("W");
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "a"}));
+}
+
+// --- what an edit box takes, typed or pasted ----------------------------------------------------
+
+struct InputCase {
+  const char* what;
+  bool digitsThree;  // the period box: digits only, 3 characters; otherwise at most 4 of anything
+  const char* before;
+  const char* after;
+  const char* insert;
+  park::model::InputKind kind;
+  std::optional<std::string> taken;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.what; }
+
+class InputTable : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(InputTable, TheBoxTakesWhatItsRulesAllowAndRefusesTheRestWhole) {
+  const InputCase& tc = GetParam();
+  ControlDef box = Control("box", ControlKind::EditBox);
+  box.digitsOnly = tc.digitsThree;
+  box.maxLength = tc.digitsThree ? 3 : 4;
+  EXPECT_EQ(park::model::AcceptedInput(box, tc.before, tc.after, tc.insert, tc.kind), tc.taken);
+}
+
+using park::model::InputKind;
+INSTANTIATE_TEST_SUITE_P(
+    TypedAndPasted, InputTable,
+    ::testing::Values(
+        InputCase{"a digit typed", true, "1", "", "7", InputKind::Typed, "7"},
+        InputCase{"a letter typed", true, "12", "", "a", InputKind::Typed, std::nullopt},
+        InputCase{"a fourth digit typed", true, "123", "", "4", InputKind::Typed, std::nullopt},
+        InputCase{"a digit typed over a selection", true, "1", "3", "9", InputKind::Typed, "9"},
+        InputCase{"digits pasted", true, "", "", "42", InputKind::Pasted, "42"},
+        InputCase{"a paste with letters", true, "", "", "12ab345", InputKind::Pasted, std::nullopt},
+        InputCase{"a paste beyond the length keeps what fits", true, "1", "", "2345", InputKind::Pasted, "23"},
+        InputCase{"a paste into a full box", true, "12", "3", "4", InputKind::Pasted, std::nullopt},
+        InputCase{"a paste of two lines takes the first", true, "", "", "7\r\n8", InputKind::Pasted, "7"},
+        InputCase{"a Chinese character counts once", false, "宝贝眼", "", "睛", InputKind::Typed, "睛"},
+        InputCase{"a character beyond 16 bits counts once", false, "abc", "", "🐟", InputKind::Typed,
+                  "🐟"},
+        InputCase{"a fifth character typed", false, "宝贝眼睛", "", "x", InputKind::Typed, std::nullopt},
+        InputCase{"Chinese pasted beyond the length", false, "宝", "", "贝眼睛保护", InputKind::Pasted, "贝眼睛"}));
+
+// A paste that the period box refuses never reaches the settings file.
+TEST_F(ParkFixture, APasteWithLettersLeavesThePeriodBoxAsItWas) {
+  StartPark();
+  rt->Click("MainWindow", "家长管理");  // the panel shows
+  rt->TypeText("MainWindow", "时间编辑框1", "5");
+  EXPECT_FALSE(rt->Paste("MainWindow", "时间编辑框1", "12ab345"));
+  EXPECT_EQ(rt->GetText("MainWindow", "时间编辑框1"), "5");
+  rt->TypeText("MainWindow", "时间编辑框1", "12ab345");
+  EXPECT_EQ(rt->GetText("MainWindow", "时间编辑框1"), "123");
 }
 
 // --- which lightweight controls need a window of their own -----------------------------------

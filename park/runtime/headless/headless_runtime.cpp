@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "common/file_io.h"
+#include "park/runtime/disk_files.h"
 #include "park/movie/builtin_player.h"
 
 namespace park {
@@ -15,27 +15,6 @@ std::string SamePathKey(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
 }
-
-// Keeps at most `n` characters (not bytes) of UTF-8 text.
-std::string FirstChars(const std::string& text, size_t n) {
-  size_t chars = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (chars == n) return text.substr(0, i);
-      ++chars;
-    }
-  }
-  return text;
-}
-
-class HeadlessFileSearch : public FileSearchHandle {
- public:
-  explicit HeadlessFileSearch(const std::string& pattern) : search_(pattern) {}
-  std::string Next() override { return search_.Next(); }
-
- private:
-  mirako::FileSearch search_;
-};
 
 // What the headless runtime keeps beside a movie control: our own player on virtual time.
 struct HeadlessMovie : model::NativeState {
@@ -55,8 +34,6 @@ struct HeadlessRuntime::Impl {
   std::vector<std::string> failingWrites;
   std::string desktopFolder = "C:\\Users\\Public\\Desktop\\";
   bool startProgramResult = true;
-  int busyDepth = 0;
-  std::map<uint64_t, int> focus;  // window instance -> control index with the focus
 };
 
 HeadlessRuntime::HeadlessRuntime(std::string programFolder) : impl_(std::make_unique<Impl>(std::move(programFolder))) {}
@@ -113,13 +90,11 @@ int HeadlessRuntime::ScreenWidth() { return impl_->screenWidth; }
 
 int HeadlessRuntime::ScreenHeight() { return impl_->screenHeight; }
 
-std::unique_ptr<FileSearchHandle> HeadlessRuntime::FindFiles(const std::string& pattern) {
-  return std::make_unique<HeadlessFileSearch>(pattern);
-}
+std::unique_ptr<FileSearchHandle> HeadlessRuntime::FindFiles(const std::string& pattern) { return SearchDisk(pattern); }
 
 std::optional<std::string> HeadlessRuntime::ReadFile(const std::string& path) {
   fileReads_.push_back(path);
-  return mirako::ReadWholeFile(path);
+  return ReadDiskFile(path);
 }
 
 bool HeadlessRuntime::WriteFileAtomic(const std::string& path, const std::string& bytes) {
@@ -127,7 +102,7 @@ bool HeadlessRuntime::WriteFileAtomic(const std::string& path, const std::string
   const std::string key = SamePathKey(path);
   for (const auto& failing : impl_->failingWrites)
     if (SamePathKey(failing) == key) return false;
-  return mirako::WriteFileAtomic(path, bytes) == mirako::WriteResult::Ok;
+  return WriteDiskFile(path, bytes);
 }
 
 std::string HeadlessRuntime::HttpGet(const std::string& url) {
@@ -155,15 +130,9 @@ bool HeadlessRuntime::CreateShortcut(const std::string& linkPath, const std::str
   return true;
 }
 
-void HeadlessRuntime::BeginBusy() {
-  log_.push_back("BeginBusy");
-  ++impl_->busyDepth;
-}
+void HeadlessRuntime::BeginBusy() { log_.push_back("BeginBusy"); }
 
-void HeadlessRuntime::EndBusy() {
-  log_.push_back("EndBusy");
-  --impl_->busyDepth;
-}
+void HeadlessRuntime::EndBusy() { log_.push_back("EndBusy"); }
 
 void HeadlessRuntime::ExitProcess(int code) {
   log_.push_back("ExitProcess " + std::to_string(code));
@@ -210,15 +179,47 @@ void HeadlessRuntime::Click(const std::string& window, const std::string& contro
   model::Window* w = WindowNamed(window);
   if (!w) return;
   model::Control* c = FindControl(window, control);
-  if (c->def.kind != ControlKind::Hyperlink) {
+  // The window system's own buttons decide their clicks themselves; the park's go through a press.
+  if (!model::Lightweight(*c)) {
     UserClick(*w, *c);
     return;
   }
-  const uint64_t instance = w->instance;
-  UserPressLink(*w, *c);
-  w = WindowNamed(window);
-  if (!w || w->instance != instance) return;
-  UserOpenLink(*w, *w->Find(control));
+  const model::PressStart start = UserPress(*w, *c);
+  if (start == model::PressStart::Held || start == model::PressStart::DragOrClick) UserRelease(true);
+}
+
+model::PressStart HeadlessRuntime::PressMouse(const std::string& window, const std::string& control) {
+  SweepClosed();
+  model::Window* w = WindowNamed(window);
+  if (!w) return model::PressStart::None;
+  return UserPress(*w, *FindControl(window, control));
+}
+
+void HeadlessRuntime::MoveMouse(bool inside) { UserPressMoved(inside); }
+
+void HeadlessRuntime::ReleaseMouse(bool inside) {
+  SweepClosed();
+  UserRelease(inside);
+}
+
+void HeadlessRuntime::LoseMouse() { UserPressLost(); }
+
+void HeadlessRuntime::PressSpace(const std::string& window) {
+  if (model::Window* w = WindowNamed(window)) UserSpaceDown(*w);
+}
+
+void HeadlessRuntime::ReleaseSpace(const std::string& window) {
+  SweepClosed();
+  if (model::Window* w = WindowNamed(window)) UserSpaceUp(*w);
+}
+
+void HeadlessRuntime::FocusAnotherWindow(const std::string& window) {
+  if (model::Window* w = WindowNamed(window)) UserFocusLeft(*w);
+}
+
+bool HeadlessRuntime::ShowsPressed(const std::string& window, const std::string& control) {
+  model::Window* w = WindowNamed(window);
+  return w && ModelRuntime::ShowsPressed(*w, *FindControl(window, control));
 }
 
 void HeadlessRuntime::DoubleClick(const std::string& window, const std::string& control) {
@@ -246,25 +247,32 @@ void HeadlessRuntime::PressEsc(const std::string& window) {
 }
 
 void HeadlessRuntime::PressTab(const std::string& window, bool shift) {
-  model::Window* w = WindowNamed(window);
-  if (!w || !w->Shown() || !w->enabled) return;
-  auto it = impl_->focus.find(w->instance);
-  const int next = NextTabStop(*w, it == impl_->focus.end() ? -1 : it->second, !shift);
-  if (next >= 0) impl_->focus[w->instance] = next;
+  if (model::Window* w = WindowNamed(window)) UserTab(*w, !shift);
 }
 
 void HeadlessRuntime::Focus(const std::string& window, const std::string& control) {
   model::Window* w = WindowNamed(window);
   if (!w) return;
   model::Control* c = FindControl(window, control);
-  if (Usable(*w, *c)) impl_->focus[w->instance] = c->index;
+  if (Usable(*w, *c)) UserFocused(*w, c->index);
 }
 
 std::string HeadlessRuntime::Focused(const std::string& window) {
   model::Window* w = WindowNamed(window);
-  if (!w) return "";
-  auto it = impl_->focus.find(w->instance);
-  return it == impl_->focus.end() ? "" : w->controls[static_cast<size_t>(it->second)].def.name;
+  return w && w->focus >= 0 ? w->controls[static_cast<size_t>(w->focus)].def.name : "";
+}
+
+bool HeadlessRuntime::Input(const std::string& window, const std::string& control, const std::string& text,
+                            model::InputKind kind) {
+  model::Window* w = WindowNamed(window);
+  if (!w) return false;
+  model::Control* c = FindControl(window, control);
+  if (!Usable(*w, *c)) return false;
+  // At the end of the box's text, nothing selected.
+  const std::optional<std::string> in = model::AcceptedInput(c->def, c->text, "", text, kind);
+  if (!in) return false;
+  UserTyped(*c, c->text + *in);
+  return true;
 }
 
 void HeadlessRuntime::TypeText(const std::string& window, const std::string& control, const std::string& text) {
@@ -272,11 +280,18 @@ void HeadlessRuntime::TypeText(const std::string& window, const std::string& con
   if (!w) return;
   model::Control* c = FindControl(window, control);
   if (!Usable(*w, *c)) return;
-  std::string typed;
-  for (char ch : text)
-    if (!c->def.digitsOnly || (ch >= '0' && ch <= '9')) typed += ch;
-  if (c->def.maxLength > 0) typed = FirstChars(typed, static_cast<size_t>(c->def.maxLength));
-  UserTyped(*c, typed);
+  UserTyped(*c, "");
+  // One key per character.
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    Input(window, control, text.substr(i, n), model::InputKind::Typed);
+    i += n;
+  }
+}
+
+bool HeadlessRuntime::Paste(const std::string& window, const std::string& control, const std::string& text) {
+  return Input(window, control, text, model::InputKind::Pasted);
 }
 
 // --- scripted outside world ---
@@ -296,18 +311,11 @@ std::string HeadlessRuntime::Tune(const std::string& window) {
   return w ? w->tune : std::string();
 }
 
-std::string HeadlessRuntime::WindowIcon(const std::string& window) {
-  model::Window* w = WindowNamed(window);
-  return w ? w->icon : std::string();
-}
-
 std::optional<uint32_t> HeadlessRuntime::NextTimerDueIn(const std::string& window, const std::string& timer) {
   if (!WindowNamed(window)) return std::nullopt;
   model::Control* c = FindControl(window, timer);
   if (!c->timer.armed) return std::nullopt;
   return static_cast<uint32_t>(c->timer.due - Now());
 }
-
-int HeadlessRuntime::BusyDepth() const { return impl_->busyDepth; }
 
 }  // namespace park

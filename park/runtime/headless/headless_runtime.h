@@ -67,8 +67,20 @@ class HeadlessRuntime : public model::ModelRuntime {
   void LimitWindowWidth(int maxWidth);
   // A click on a control: runs its Click binding (radio buttons get checked first, as a
   // click checks them; a click on a hidden or disabled control, or in a disabled or
-  // hidden window, does nothing). Hyperlinks: LeftButtonDown binding, then ShellOpen(address).
+  // hidden window, does nothing). The park's own controls are pressed and let go over them, as
+  // the model rules (hyperlinks: LeftButtonDown binding, then ShellOpen(address)).
   void Click(const std::string& window, const std::string& control);
+  // A press in steps: the left button down on a control, the mouse moved off or back over it, the
+  // button let go (over the pressed control or not), the mouse lost to another window.
+  model::PressStart PressMouse(const std::string& window, const std::string& control);
+  void MoveMouse(bool inside);
+  void ReleaseMouse(bool inside = true);
+  void LoseMouse();
+  // The space bar held and let go on the window's focused control.
+  void PressSpace(const std::string& window);
+  void ReleaseSpace(const std::string& window);
+  void FocusAnotherWindow(const std::string& window);  // the focus leaves the window
+  bool ShowsPressed(const std::string& window, const std::string& control);
   void DoubleClick(const std::string& window, const std::string& control);
   // The user chooses list item `index`: current index set, then the ItemChosen binding.
   void ChooseItem(const std::string& window, const std::string& list, int index);
@@ -79,11 +91,13 @@ class HeadlessRuntime : public model::ModelRuntime {
   // Tab or Shift+Tab in the window: the focus moves along its focus order. Focused() names
   // the control that has it ("" when none of the window's controls has).
   void PressTab(const std::string& window, bool shift = false);
-  void Focus(const std::string& window, const std::string& control);
+  void Focus(const std::string& window, const std::string& control);  // the user clicks into it
   std::string Focused(const std::string& window);
-  // Replaces the box's text with what the user types, as the box's input rules let it
-  // (digits only, at most maxLength characters).
+  // Replaces the box's text with what the user types, one key per character, each taken or refused
+  // by the box's input rules (digits only, at most maxLength characters).
   void TypeText(const std::string& window, const std::string& control, const std::string& text);
+  // Pastes at the end of the box's text; false when the box refuses it (and stays as it was).
+  bool Paste(const std::string& window, const std::string& control, const std::string& text);
 
   // --- scripted outside world ---
   void SetHttpReply(const std::string& url, const std::string& body);  // unknown URLs fail ("")
@@ -101,7 +115,7 @@ class HeadlessRuntime : public model::ModelRuntime {
   // Every runtime call that changes state, in order, as "<Call> <window> [<control>] <Prop> <value>",
   // e.g. "SetWindowInt PlayerWindow Width 1280", "SetControlInt PlayerWindow 播放列表框 Visible 0",
   // "SetText MainWindow 时间标签1 00:00:01", "LoadWindow RestLockWindow", "CloseWindow PlayerWindow",
-  // "SetWindowIcon MainWindow park.ico" (the text follows when given), "SetVisualStyle 1",
+  // "SetWindowIcon MainWindow park.ico", "SetVisualStyle 1",
   // "MessageBox <text>" (the caption follows when given), "StartProgram <command line>",
   // "ShellOpen <address>", "CreateShortcut <link> <target>", "WriteFileAtomic <path>",
   // "BeginBusy", "EndBusy", "ExitProcess <code>". User actions (clicks, typing) are not in it.
@@ -110,11 +124,9 @@ class HeadlessRuntime : public model::ModelRuntime {
   void ClearLog() { log_.clear(); }
   int VisualStyle() const { return visualStyle_; }
   std::string Tune(const std::string& window);       // current tune asset ("" = silent)
-  std::string WindowIcon(const std::string& window);
   bool MainLoopEnded() const { return ProgramEnded(); }  // the window that ends the program was closed
   // Timer whose due time is next, for tests of rhythm: ms of virtual time until it fires.
   std::optional<uint32_t> NextTimerDueIn(const std::string& window, const std::string& timer);
-  int BusyDepth() const;  // BeginBusy calls not yet ended
   // StackingOrder(window) and LoadedWindows() come from the model.
 
  protected:
@@ -126,6 +138,8 @@ class HeadlessRuntime : public model::ModelRuntime {
   void ViewPlace(model::Window& w) override;
 
  private:
+  bool Input(const std::string& window, const std::string& control, const std::string& text, model::InputKind kind);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::vector<RecordedMessage> messages_;

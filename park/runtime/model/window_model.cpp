@@ -64,6 +64,47 @@ bool Lightweight(const Control& c) {
   }
 }
 
+bool PictureButton(const Control& c) {
+  return (c.def.kind == ControlKind::Button || c.def.kind == ControlKind::RadioButton) && !c.def.picture.empty();
+}
+
+namespace {
+
+size_t CharCount(const std::string& utf8) {
+  size_t n = 0;
+  for (char ch : utf8) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  return n;
+}
+
+// The first `n` characters of UTF-8 text.
+std::string FirstChars(const std::string& utf8, size_t n) {
+  size_t chars = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && chars++ == n) return utf8.substr(0, i);
+  }
+  return utf8;
+}
+
+}  // namespace
+
+std::optional<std::string> AcceptedInput(const ControlDef& box, const std::string& before, const std::string& after,
+                                         const std::string& insert, InputKind kind) {
+  // A one-line box takes the first line of what is pasted, as the window system's boxes do.
+  std::string in = kind == InputKind::Pasted ? insert.substr(0, insert.find_first_of("\r\n")) : insert;
+  if (in.empty()) return std::nullopt;
+  if (box.digitsOnly && in.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  if (box.maxLength > 0) {
+    const size_t kept = CharCount(before) + CharCount(after);
+    const size_t room = kept < static_cast<size_t>(box.maxLength) ? box.maxLength - kept : 0;
+    if (CharCount(in) > room) {
+      // A key beyond the limit does nothing; a paste keeps what fits.
+      if (kind == InputKind::Typed || room == 0) return std::nullopt;
+      in = FirstChars(in, room);
+    }
+  }
+  return in;
+}
+
 namespace {
 bool Overlap(const Rect& a, const Rect& b) {
   return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.left < b.left + b.width &&
@@ -225,6 +266,7 @@ void ModelRuntime::CloseWindow(const std::string& window) {
   const bool ends = w->def.endsProgram;
   ViewClose(*w);
   closed_.push_back(std::move(w));
+  EndPressIfUnusable();
   if (ends) {
     // The end of the message loop takes every other window with it.
     programEnded_ = true;
@@ -250,6 +292,7 @@ void ModelRuntime::CloseAllWindows() {
     ViewClose(*w);
     closed_.push_back(std::move(w));
   }
+  EndPress();
   SweepClosed();
 }
 
@@ -291,11 +334,13 @@ void ModelRuntime::SetWindowInt(const std::string& window, WindowProp prop, int 
       if (w->visible == (value != 0)) break;
       w->visible = value != 0;
       if (w->created) ViewShow(*w);
+      EndPressIfUnusable();
       break;
     case WindowProp::Enabled:
       if (w->enabled == (value != 0)) break;
       w->enabled = value != 0;
       ViewWindow(*w, prop);
+      EndPressIfUnusable();
       break;
   }
 }
@@ -321,10 +366,10 @@ void ModelRuntime::SetBackgroundTune(const std::string& window, const std::strin
   ViewTune(*w);
 }
 
-void ModelRuntime::SetWindowIcon(const std::string& window, const std::string& icon, const std::string& text) {
+void ModelRuntime::SetWindowIcon(const std::string& window, const std::string& icon) {
   Window* w = WindowNamed(window);
   if (!w) return;
-  Note("SetWindowIcon " + window + " " + icon + (text.empty() ? "" : " " + text));
+  Note("SetWindowIcon " + window + " " + icon);
   w->icon = icon;
   ViewIcon(*w);
 }
@@ -399,6 +444,7 @@ void ModelRuntime::SetControlInt(const std::string& window, const std::string& c
       return;
   }
   ViewControl(w, *c, prop);
+  if (prop == ControlProp::Visible || prop == ControlProp::Enabled) EndPressIfUnusable();
 }
 
 void ModelRuntime::SetChecked(Window& w, Control& c, bool checked) {
@@ -512,13 +558,108 @@ void ModelRuntime::UserClick(Window& w, Control& c) {
   Fire(c.def.events, EventKind::Click);
 }
 
-void ModelRuntime::UserPressLink(Window& w, Control& c) {
-  if (!Usable(w, c)) return;
-  Fire(c.def.events, EventKind::LeftButtonDown);
+Window* ModelRuntime::WindowOfInstance(uint64_t instance) {
+  for (auto& w : windows_)
+    if (w->instance == instance) return w.get();
+  for (auto& w : closed_)
+    if (w->instance == instance) return w.get();
+  return nullptr;
 }
 
-void ModelRuntime::UserOpenLink(Window& w, Control& c) {
-  if (!Usable(w, c)) return;
+bool ModelRuntime::Holds(const Window& w, const Control& c) const {
+  return press_ && press_->instance == w.instance && press_->control == c.index;
+}
+
+bool ModelRuntime::ShowsPressed(const Window& w, const Control& c) const { return Holds(w, c) && press_->inside; }
+
+void ModelRuntime::Hold(Window& w, Control& c, PressSource source) {
+  press_ = Press{w.instance, c.index, source, true};
+  ViewPress(w, c, true);
+}
+
+void ModelRuntime::EndPress() {
+  if (!press_) return;
+  const Press p = *press_;
+  press_.reset();
+  if (Window* w = WindowOfInstance(p.instance)) ViewPress(*w, w->controls[static_cast<size_t>(p.control)], false);
+}
+
+void ModelRuntime::EndPressIfUnusable() {
+  if (!press_) return;
+  Window* w = WindowOfInstance(press_->instance);
+  if (!w || !Usable(*w, w->controls[static_cast<size_t>(press_->control)])) EndPress();
+}
+
+PressStart ModelRuntime::UserPress(Window& w, Control& c) {
+  // A press still held (the space bar, or a release the window system never reported) ends first.
+  EndPress();
+  if (!Lightweight(c) || !Usable(w, c)) return PressStart::None;
+  const uint64_t instance = w.instance;
+  const int index = c.index;
+  if (PictureButton(c)) {
+    if (c.def.tabStop) MoveFocus(w, index);
+  } else if (c.def.kind == ControlKind::Hyperlink) {
+    Fire(c.def.events, EventKind::LeftButtonDown);
+    // The handler may have closed the window, or hidden or disabled what was pressed.
+    Window* now = WindowOfInstance(instance);
+    if (!now || !Usable(*now, now->controls[static_cast<size_t>(index)])) return PressStart::None;
+  } else if (!HasBinding(c.def.events, EventKind::Click)) {
+    return c.def.dragsWindow ? PressStart::Drag : PressStart::None;
+  }
+  Window& held = *WindowOfInstance(instance);
+  Hold(held, held.controls[static_cast<size_t>(index)], PressSource::Mouse);
+  return c.def.dragsWindow && !PictureButton(c) && c.def.kind != ControlKind::Hyperlink ? PressStart::DragOrClick
+                                                                                        : PressStart::Held;
+}
+
+void ModelRuntime::UserPressMoved(bool inside) {
+  if (!press_ || press_->source != PressSource::Mouse || press_->inside == inside) return;
+  press_->inside = inside;
+  if (Window* w = WindowOfInstance(press_->instance)) ViewPress(*w, w->controls[static_cast<size_t>(press_->control)], true);
+}
+
+void ModelRuntime::UserRelease(bool inside) {
+  if (!press_ || press_->source != PressSource::Mouse) return;
+  const Press p = *press_;
+  EndPress();
+  if (inside) Activate(p);
+}
+
+void ModelRuntime::UserPressLost() {
+  if (press_ && press_->source == PressSource::Mouse) EndPress();
+}
+
+void ModelRuntime::UserSpaceDown(Window& w) {
+  if (w.focus < 0 || !w.enabled) return;
+  Control& c = w.controls[static_cast<size_t>(w.focus)];
+  if (!PictureButton(c) || !Usable(w, c)) return;
+  // The key repeats while held; a press of the mouse on the same button keeps going.
+  if (press_ && press_->instance == w.instance && press_->control == c.index) return;
+  EndPress();
+  Hold(w, c, PressSource::Key);
+}
+
+void ModelRuntime::UserSpaceUp(Window& w) {
+  if (!press_ || press_->source != PressSource::Key || press_->instance != w.instance) return;
+  const Press p = *press_;
+  EndPress();
+  Activate(p);
+}
+
+void ModelRuntime::Activate(const Press& p) {
+  Window* w = WindowOfInstance(p.instance);
+  if (!w) return;
+  Control& c = w->controls[static_cast<size_t>(p.control)];
+  if (!Usable(*w, c)) return;
+  if (c.def.kind == ControlKind::Hyperlink) {
+    OpenLink(*w, c);
+  } else {
+    UserClick(*w, c);
+  }
+}
+
+void ModelRuntime::OpenLink(Window& w, Control& c) {
+  c.visited = true;
   const std::string window = w.def.name, name = c.def.name;
   const uint64_t instance = w.instance;
   Fire(c.def.events, EventKind::Click);
@@ -526,6 +667,30 @@ void ModelRuntime::UserOpenLink(Window& w, Control& c) {
   // The address it holds now: its button-down handler may just have set it.
   const std::string address = FindControl(window, name)->address;
   if (!address.empty()) ShellOpen(address);
+}
+
+void ModelRuntime::MoveFocus(Window& w, int control) {
+  if (w.focus != control) {
+    w.focus = control;
+    EndPress();
+  }
+  ViewFocus(w);
+}
+
+void ModelRuntime::UserFocused(Window& w, int control) {
+  if (w.focus == control) return;
+  w.focus = control;
+  EndPress();
+}
+
+void ModelRuntime::UserFocusLeft(Window& /*w*/) { EndPress(); }
+
+bool ModelRuntime::UserTab(Window& w, bool forward) {
+  if (!w.Shown() || !w.enabled) return false;
+  const int next = NextTabStop(w, w.focus, forward);
+  if (next < 0) return false;
+  MoveFocus(w, next);
+  return true;
 }
 
 void ModelRuntime::UserChoose(Window& w, Control& c, int index) {

@@ -1,7 +1,8 @@
 // The window rules, written once for both runtimes: loaded windows and their controls with
 // every property the park reads and writes, what is shown and usable, radio groups, the
 // clamping of progress positions and list indexes, what a Created handler sees, which
-// window's close ends the program, the keyboard focus order and the timer schedule.
+// window's close ends the program, the keyboard focus and its order, what a press, a key or typed
+// text does to a control, and the timer schedule.
 //
 // ModelRuntime implements the window half of the Runtime interface on this model. A runtime
 // derives from it and adds its side through the View* hooks: the headless runtime records and
@@ -34,6 +35,7 @@ struct Control {
   Rect rect;           // relative to its parent
   bool visible = true, enabled = true, checked = false;
   std::string text, address;
+  bool visited = false;  // hyperlinks: opened once
   int position = 0;    // progress bars, within the range
   int listIndex = -1;  // list boxes: the current item, -1 = none
   std::vector<std::string> items;
@@ -46,6 +48,29 @@ struct Window;
 // Pictures, labels, links and picture buttons: a runtime may draw these on their container
 // instead of giving each a window of its own.
 bool Lightweight(const Control& c);
+// Buttons and radio buttons that show a picture: drawn and worked by the park, not the window system.
+bool PictureButton(const Control& c);
+
+// How the user presses a control: the left mouse button on it, or the space bar while it has the focus.
+enum class PressSource { Mouse, Key };
+
+// What the runtime does after the model has taken a left button press.
+enum class PressStart {
+  None,         // nothing follows (a control that does nothing when pressed, or one not usable)
+  Held,         // the press is held: the runtime keeps the mouse until the release
+  Drag,         // the window moves with the mouse; no press is held
+  DragOrClick,  // held: a drag once the mouse moves far enough (UserPressLost), otherwise the release clicks
+};
+
+// Typed: one character from the keyboard. Pasted: the text from the clipboard.
+enum class InputKind { Typed, Pasted };
+
+// What an edit box takes when the user types or pastes `insert` in place of its selection, with
+// `before` and `after` the text that stays on either side: the text that goes in (a paste is cut to
+// its first line and to the room left), or nothing when the box refuses it and stays as it was.
+// Lengths count characters, not bytes or UTF-16 units.
+std::optional<std::string> AcceptedInput(const ControlDef& box, const std::string& before, const std::string& after,
+                                         const std::string& insert, InputKind kind);
 
 struct Window {
   WindowDef def;
@@ -55,6 +80,7 @@ struct Window {
   bool enabled = true;
   bool alwaysOnTop = false;
   int borderStyle = 0;
+  int focus = -1;          // the control with the keyboard focus while the window has it, -1: none
   bool created = false;    // Created handler finished
   bool activated = false;  // FirstActivated ran
   bool closed = false;
@@ -95,7 +121,7 @@ class ModelRuntime : public Runtime {
   std::string GetCaption(const std::string& window) override;
   void SetCaption(const std::string& window, const std::string& caption) override;
   void SetBackgroundTune(const std::string& window, const std::string& tune) override;
-  void SetWindowIcon(const std::string& window, const std::string& icon, const std::string& text) override;
+  void SetWindowIcon(const std::string& window, const std::string& icon) override;
   int GetControlInt(const std::string& window, const std::string& control, ControlProp prop) override;
   void SetControlInt(const std::string& window, const std::string& control, ControlProp prop, int value) override;
   std::string GetText(const std::string& window, const std::string& control) override;
@@ -113,6 +139,9 @@ class ModelRuntime : public Runtime {
   // Loaded windows, the one furthest back first and the front one last.
   std::vector<std::string> LoadedWindows() const;
   bool ProgramEnded() const { return programEnded_; }
+  // Whether the control is drawn pressed: a press on it is held, and the mouse (if it pressed) is over it.
+  bool ShowsPressed(const Window& w, const Control& c) const;
+  bool Holds(const Window& w, const Control& c) const;  // a press on it is held, the mouse over it or not
 
  protected:
   Window* WindowNamed(const std::string& name);
@@ -136,9 +165,30 @@ class ModelRuntime : public Runtime {
   static int NextTabStop(const Window& w, int from, bool forward);
 
   // --- what the user does, as the window system reports it ---
-  void UserClick(Window& w, Control& c);  // a button, radio button, picture or label
-  void UserPressLink(Window& w, Control& c);  // left button down on a hyperlink
-  void UserOpenLink(Window& w, Control& c);   // the click that follows: opens the address
+  // A click that the window system decided (its own buttons): radio buttons get checked, then Click.
+  void UserClick(Window& w, Control& c);
+  // The park's own controls (Lightweight: pictures, labels, links, picture buttons), drawn or with a
+  // window, are pressed and released through the model. One press at a time: a new one ends the last.
+  //  - a picture button takes the focus (when a tab stop) and clicks on a release over it;
+  //  - a hyperlink runs its left-button-down handler on the press and opens on a release over it,
+  //    with the address that it holds then;
+  //  - a control that drags its window drags, or clicks when no drag started;
+  //  - a picture or label with a Click handler clicks on a release over it.
+  // A press ends without a click when the focus moves (within the window or to another one), the
+  // mouse is lost, or the control or its window is hidden, disabled or closed. A disabled control
+  // takes the press and does nothing.
+  PressStart UserPress(Window& w, Control& c);
+  void UserPressMoved(bool inside);  // the mouse moved while pressing: over the control or not
+  void UserRelease(bool inside);     // the left button let go: over the pressed control or not
+  void UserPressLost();              // the mouse went elsewhere (capture lost, a drag began)
+  void UserSpaceDown(Window& w);     // the space bar on the window's focused control
+  void UserSpaceUp(Window& w);
+  // The keyboard focus, as the window system moved it: to a control of the window (-1: to the window
+  // itself), or away to another window.
+  void UserFocused(Window& w, int control);
+  void UserFocusLeft(Window& w);
+  // Tab or Shift+Tab: the focus moves along the window's focus order. False when it has no tab stop.
+  bool UserTab(Window& w, bool forward);
   void UserChoose(Window& w, Control& c, int index);  // a list item chosen
   void UserDoubleClick(Window& w, Control& c);
   void UserTyped(Control& c, const std::string& text);  // an edit box's content now
@@ -180,11 +230,27 @@ class ModelRuntime : public Runtime {
   virtual void ViewText(Window& /*w*/, Control& /*c*/) {}
   virtual void ViewListAdd(Window& /*w*/, Control& /*c*/) {}  // the item is items.back()
   virtual void ViewRaise(Window& /*w*/, Control& /*c*/) {}    // brought to the top
+  // The control's pressed look may have changed; `held` false: the press has ended (the mouse is free).
+  virtual void ViewPress(Window& /*w*/, Control& /*c*/, bool /*held*/) {}
+  virtual void ViewFocus(Window& /*w*/) {}  // the model moved the focus to w.focus
   virtual void ViewTimersChanged() {}  // NextDueTime() may have changed
   virtual void ViewProgramEnded() {}
 
  private:
+  struct Press {
+    uint64_t instance = 0;
+    int control = -1;
+    PressSource source = PressSource::Mouse;
+    bool inside = true;
+  };
   void Fire(const std::vector<Binding>& events, EventKind kind);
+  Window* WindowOfInstance(uint64_t instance);  // loaded, or closed and not yet swept
+  void Hold(Window& w, Control& c, PressSource source);
+  void EndPress();
+  void EndPressIfUnusable();  // after a window or control was hidden, disabled or closed
+  void Activate(const Press& p);  // a press released over its control
+  void OpenLink(Window& w, Control& c);
+  void MoveFocus(Window& w, int control);
   void Arm(Control& c);
   void SetChecked(Window& w, Control& c, bool checked);
   void Centre(Window& w);
@@ -196,6 +262,7 @@ class ModelRuntime : public Runtime {
   uint64_t nextInstance_ = 1, nextArmSeq_ = 1;
   TickClock clock_;
   bool inTick_ = false;
+  std::optional<Press> press_;
   bool programEnded_ = false;
   std::string messageCaption_, userAgent_;
 };

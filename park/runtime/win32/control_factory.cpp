@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 
-namespace park::win32 {
+#include <algorithm>
 
-const wchar_t kControlClass[] = L"MirakoControl";
+#include "park/runtime/win32/window_procs.h"
+
+namespace park::win32 {
 
 namespace {
 
@@ -31,7 +33,7 @@ struct KindRow {
 
 DWORD ButtonStyle(NativeControl& nc) {
   const ControlDef& d = nc.control->def;
-  if (nc.ownerDrawn) return 0;  // our own class
+  if (nc.pictureButton) return 0;  // our own class
   return d.kind == ControlKind::RadioButton ? BS_RADIOBUTTON : d.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
 }
 
@@ -41,7 +43,6 @@ DWORD EditStyle(NativeControl& nc) {
   if (d.align == HAlign::Centre) style |= ES_CENTER;
   if (d.align == HAlign::Right) style |= ES_RIGHT;
   if (d.password) style |= ES_PASSWORD;
-  if (d.digitsOnly) style |= ES_NUMBER;
   return style;
 }
 
@@ -51,10 +52,10 @@ void AfterRadio(NativeControl& nc) {
   if (nc.baseProc) SendMessageW(nc.hwnd, BM_SETCHECK, nc.control->checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+// What a box takes (digits only, its length in characters) is the model's rule, applied as the
+// user types and pastes (control_input.cpp), not the window system's.
 void AfterEdit(NativeControl& nc) {
-  const ControlDef& d = nc.control->def;
-  if (d.maxLength > 0) SendMessageW(nc.hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(d.maxLength), 0);
-  if (d.password) SendMessageW(nc.hwnd, EM_SETPASSWORDCHAR, L'*', 0);
+  if (nc.control->def.password) SendMessageW(nc.hwnd, EM_SETPASSWORDCHAR, L'*', 0);
 }
 
 void AfterProgress(NativeControl& nc) {
@@ -66,7 +67,7 @@ void AfterProgress(NativeControl& nc) {
 void AfterList(NativeControl& nc) {
   // The items added before the list's window was made (by Created, say).
   for (const auto& item : nc.control->items) {
-    const std::wstring text = W(item);
+    const std::wstring text = Wide(item);
     CallWindowProcW(nc.baseProc, nc.hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   if (nc.control->listIndex >= 0) SendMessageW(nc.hwnd, LB_SETCURSEL, static_cast<WPARAM>(nc.control->listIndex), 0);
@@ -131,7 +132,7 @@ void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, 
   nc.picture = cache.PictureFor(c.def.picture);
   nc.cursor = cache.CursorFor(c.def.cursor);
   nc.font = cache.FontFor(c.def.font);
-  nc.ownerDrawn = !c.def.picture.empty() &&
+  nc.pictureButton = !c.def.picture.empty() &&
                   (c.def.kind == ControlKind::Button || c.def.kind == ControlKind::RadioButton);
   if (drawn) {
     nc.drawn = true;
@@ -149,10 +150,10 @@ void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, 
                       (c.def.tabStop ? WS_TABSTOP : 0) | row->style | row->rowStyle(nc);
   HMENU id = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kFirstControlId + static_cast<UINT>(c.index)));
   // Picture buttons are drawn and clicked by our own class, like pictures.
-  const bool standard = row->cls != nullptr && !nc.ownerDrawn;
+  const bool standard = row->cls != nullptr && !nc.pictureButton;
   if (standard) LoadCommonControls();
   const Rect& r = c.rect;
-  HWND made = CreateWindowExW(row->exStyle, standard ? row->cls : kControlClass, W(c.text).c_str(), style, r.left,
+  HWND made = CreateWindowExW(row->exStyle, standard ? row->cls : kControlClass, Wide(c.text).c_str(), style, r.left,
                               r.top, r.width, r.height, parent, id, rt.Instance(), standard ? nullptr : &nc);
   if (!made) return;
   nc.hwnd = made;
@@ -164,6 +165,102 @@ void CreateNativeControl(Win32Runtime& rt, model::Window& w, model::Control& c, 
   }
   row->after(nc);
   rt.Register(nc);
+}
+
+// --- which controls get windows of their own -----------------------------------------------
+
+void Win32Runtime::CreateWithContainers(model::Window& w, model::Control& c) {
+  if (c.native) return;
+  HWND parent = Native(w)->hwnd;
+  if (c.container >= 0) {
+    model::Control& box = w.controls[static_cast<size_t>(c.container)];
+    CreateWithContainers(w, box);
+    NativeControl* nb = Native(box);
+    if (!nb || !nb->hwnd) return;
+    parent = nb->hwnd;
+  }
+  CreateNativeControl(*this, w, c, parent);
+}
+
+namespace {
+std::vector<bool> HaveWindows(model::Window& w) {
+  std::vector<bool> windowed(w.controls.size(), false);
+  for (auto& c : w.controls)
+    if (NativeControl* nc = Native(c)) windowed[static_cast<size_t>(c.index)] = nc->hwnd != nullptr;
+  return windowed;
+}
+}  // namespace
+
+// The controls of one container in their listed order: a new child window goes below its
+// siblings, so the first row ends on top. Pictures, labels, links and picture buttons are
+// drawn by the container itself unless they lie over a control with a window: under Wine every
+// child window costs as much to make and show as a whole screen of drawing. A hidden group box
+// and its controls are made when it first shows (the parent panel is hidden through most runs).
+void Win32Runtime::CreateControls(model::Window& w, int container) {
+  NativeWindow& nw = *Native(w);
+  HWND parent = nw.hwnd;
+  if (container >= 0) {
+    NativeControl* box = Native(w.controls[static_cast<size_t>(container)]);
+    if (!box || !box->hwnd) return;
+    parent = box->hwnd;
+    box->childrenPending = false;
+  }
+  const std::vector<bool> needs = model::NeedsWindow(w, HaveWindows(w));
+  for (auto& c : w.controls) {
+    if (c.container != container) continue;
+    if (c.def.kind == ControlKind::GroupBox && !c.visible && !c.native) continue;
+    const bool drawn = model::Lightweight(c) && !needs[static_cast<size_t>(c.index)];
+    if (!c.native) CreateNativeControl(*this, w, c, parent, drawn);
+    if (c.def.kind != ControlKind::GroupBox) continue;
+    if (c.visible) CreateControls(w, c.index);
+    else if (NativeControl* box = Native(c)) box->childrenPending = true;
+  }
+  if (container >= 0) StartAnimation(nw);
+}
+
+// A group box made only now, when it first shows: in its place in the stacking, then its controls.
+void Win32Runtime::CreateGroupLate(model::Window& w, model::Control& box) {
+  CreateWithContainers(w, box);
+  NativeControl* nb = Native(box);
+  if (!nb || !nb->hwnd) return;
+  PlaceInStacking(w, box);
+  CreateControls(w, box.index);
+}
+
+void Win32Runtime::PlaceInStacking(model::Window& w, model::Control& c) {
+  // Right under the nearest control above it that has a window in the same container.
+  HWND after = HWND_TOP;
+  for (int i : w.stacking) {
+    if (i == c.index) break;
+    model::Control& o = w.controls[static_cast<size_t>(i)];
+    NativeControl* on = Native(o);
+    if (o.container == c.container && on && on->hwnd) after = on->hwnd;
+  }
+  SetWindowPos(Native(c)->hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32Runtime::GiveWindowsWhereNeeded(model::Window& w) {
+  const std::vector<bool> needs = model::NeedsWindow(w, HaveWindows(w));
+  for (auto& c : w.controls) {
+    NativeControl* nc = Native(c);
+    if (nc && nc->drawn && needs[static_cast<size_t>(c.index)]) MakeWindowed(w, c);
+  }
+}
+
+void Win32Runtime::MakeWindowed(model::Window& w, model::Control& c) {
+  NativeControl& old = *Native(c);
+  HWND host = HostOf(old);
+  const RECT was = old.drawnAt;
+  const size_t frame = old.frame;
+  c.native.reset();
+  CreateNativeControl(*this, w, c, host);
+  if (host) InvalidateRect(host, &was, FALSE);
+  NativeControl* nc = Native(c);
+  if (!nc || !nc->hwnd) return;
+  nc->frame = frame;
+  PlaceInStacking(w, c);
+  // The focus it had on the window that drew it goes with it.
+  if (w.focus == c.index && GetFocus() == host) SetFocus(nc->hwnd);
 }
 
 }  // namespace park::win32

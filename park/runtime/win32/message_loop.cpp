@@ -71,30 +71,9 @@ bool Win32Runtime::PreTranslateKey(const MSG& msg) {
     UserEsc(*w);
     return true;
   }
-  // The control holding the focus: the focus may sit in a child of it (a movie's own window),
-  // or, for a drawn picture button, on the window that draws it.
-  NativeWindow& nw = *Native(*w);
-  int from = -1;
-  if (nw.focusDrawn >= 0) {
-    NativeControl* nc = Native(w->controls[static_cast<size_t>(nw.focusDrawn)]);
-    if (nc && nc->drawn && GetFocus() == HostOf(*nc)) from = nw.focusDrawn;
-  }
-  for (HWND h = GetFocus(); h && from < 0; h = GetParent(h)) {
-    NativeControl* nc = ControlOf(h);
-    if (nc && nc->window == w) from = nc->control->index;
-    if (h == nw.hwnd) break;
-  }
-  const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-  const int next = NextTabStop(*w, from, !back);
-  if (next < 0) return false;
-  NativeControl* target = Native(w->controls[static_cast<size_t>(next)]);
-  if (target && target->drawn) {
-    SetFocus(HostOf(*target));
-    nw.focusDrawn = next;
-  } else if (target && target->hwnd) {
-    SetFocus(target->hwnd);
-  }
-  return true;
+  // Where the focus is now (a click may have put it in a box), then the model moves it on.
+  UserFocused(*w, FocusOwner(*w, GetFocus()));
+  return UserTab(*w, (GetKeyState(VK_SHIFT) & 0x8000) == 0);
 }
 
 int Win32Runtime::RunMessageLoop() {

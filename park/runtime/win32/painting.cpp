@@ -27,7 +27,7 @@ bool SeeThrough(const model::Control& c) {
 namespace {
 
 COLORREF TextColour(const model::Control& c, int sysDefault) {
-  return c.def.textColor ? Ref(*c.def.textColor) : GetSysColor(sysDefault);
+  return c.def.textColor ? ColorRefOf(*c.def.textColor) : GetSysColor(sysDefault);
 }
 
 // Wrapped text, broken where a line no longer fits (at the last blank when there is one),
@@ -94,7 +94,7 @@ void PaintLabel(GdiCache& cache, NativeControl& nc, HDC dc, const RECT& rc) {
   else if (d.gradient.size() == 1) FillRect(dc, &rc, cache.BrushFor(d.gradient[0]));
   else if (d.backColor) FillRect(dc, &rc, cache.BrushFor(*d.backColor));
   if (nc.picture) DrawPicture(dc, *nc.picture, nc.frame, rc, d.pictureMode);
-  const std::wstring text = W(c.text);
+  const std::wstring text = Wide(c.text);
   if (text.empty()) return;
   HGDIOBJ oldFont = SelectObject(dc, nc.font);
   SetBkMode(dc, TRANSPARENT);
@@ -115,7 +115,7 @@ void PaintLabel(GdiCache& cache, NativeControl& nc, HDC dc, const RECT& rc) {
 void PaintGroup(GdiCache& cache, NativeControl& nc, HDC dc, const RECT& rc) {
   const model::Control& c = *nc.control;
   FillRect(dc, &rc, c.def.backColor ? cache.BrushFor(*c.def.backColor) : GetSysColorBrush(COLOR_BTNFACE));
-  const std::wstring text = W(c.text);
+  const std::wstring text = Wide(c.text);
   HGDIOBJ oldFont = SelectObject(dc, nc.font);
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
@@ -141,12 +141,12 @@ void PaintLink(GdiCache& cache, NativeControl& nc, HDC dc, const RECT& rc) {
   const ControlDef& d = nc.control->def;
   if (d.backColor) FillRect(dc, &rc, cache.BrushFor(*d.backColor));
   Color color = d.textColor;
-  if ((nc.hot || nc.pressed) && d.linkColor2) color = d.linkColor2;
-  else if (nc.visited && d.linkColor1) color = d.linkColor1;
-  const std::wstring text = W(nc.control->text);
+  if ((ShownHot(nc) || ShownPressed(nc)) && d.linkColor2) color = d.linkColor2;
+  else if (nc.control->visited && d.linkColor1) color = d.linkColor1;
+  const std::wstring text = Wide(nc.control->text);
   HGDIOBJ oldFont = SelectObject(dc, nc.font);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, color ? Ref(*color) : RGB(0, 0, 255));
+  SetTextColor(dc, color ? ColorRefOf(*color) : RGB(0, 0, 255));
   RECT box = rc;
   UINT flags = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
   flags |= d.align == HAlign::Centre ? DT_CENTER : d.align == HAlign::Right ? DT_RIGHT : DT_LEFT;
@@ -170,7 +170,7 @@ void PaintContent(GdiCache& cache, NativeControl& nc, HDC dc, const RECT& rc) {
       if (c.def.backColor) FillRect(dc, &rc, cache.BrushFor(*c.def.backColor));
       if (nc.picture) {
         RECT at = rc;
-        if (nc.pressed) OffsetRect(&at, 1, 1);
+        if (ShownPressed(const_cast<NativeControl&>(nc))) OffsetRect(&at, 1, 1);
         DrawPicture(dc, *nc.picture, nc.frame, at, PictureMode::Centred);
       }
       break;
@@ -296,7 +296,7 @@ bool CoversItself(const NativeControl& nc, const RECT& client) {
   const ControlDef& d = nc.control->def;
   const Picture* pic = nc.picture.get();
   if (!pic || pic->icon || !pic->HasPixels()) return false;
-  if (nc.ownerDrawn) return !nc.pressed && pic->width >= client.right && pic->height >= client.bottom;
+  if (nc.pictureButton) return !ShownPressed(const_cast<NativeControl&>(nc)) && pic->width >= client.right && pic->height >= client.bottom;
   if (d.kind != ControlKind::PictureBox) return false;
   switch (d.pictureMode) {
     case PictureMode::Scaled:
@@ -310,6 +310,47 @@ bool CoversItself(const NativeControl& nc, const RECT& client) {
 void PaintControl(GdiCache& cache, NativeControl& nc, HDC dc, const RECT& client) {
   if (!Opaque(nc, client)) PaintBeneath(cache, nc, dc);
   PaintContent(cache, nc, dc, client);
+}
+
+// --- animation -------------------------------------------------------------------------
+
+void Win32Runtime::StartAnimation(NativeWindow& nw) {
+  // One clock for every animated picture of the window: the shortest frame delay.
+  int delay = 0;
+  auto consider = [&delay](const std::shared_ptr<Picture>& p) {
+    if (p && p->Animated()) delay = delay == 0 ? p->delaysMs[0] : std::min(delay, p->delaysMs[0]);
+  };
+  consider(nw.backPicture);
+  for (auto& c : nw.window->controls)
+    if (NativeControl* nc = Native(c)) consider(nc->picture);
+  if (delay > 0) SetTimer(nw.hwnd, kAnimationTimer, static_cast<UINT>(std::min(delay, 1000)), nullptr);
+}
+
+void Win32Runtime::TickAnimation(NativeWindow& nw) {
+  if (nw.backPicture && nw.backPicture->Animated()) {
+    nw.backFrame = (nw.backFrame + 1) % nw.backPicture->frames.size();
+    InvalidateRect(nw.hwnd, nullptr, FALSE);
+  }
+  for (auto& c : nw.window->controls) {
+    NativeControl* nc = Native(c);
+    if (nc && (nc->hwnd || nc->drawn) && nc->picture && nc->picture->Animated()) {
+      nc->frame = (nc->frame + 1) % nc->picture->frames.size();
+      Redraw(*nc);
+    }
+  }
+  InvalidateSeeThrough(nw);
+}
+
+// Controls that show what lies beneath them are drawn again when it moves.
+void Win32Runtime::InvalidateSeeThrough(NativeWindow& nw) {
+  for (auto& c : nw.window->controls) {
+    NativeControl* nc = Native(c);
+    if (!nc || !nc->hwnd || !c.visible) continue;
+    const bool see = nc->pictureButton || (SeeThrough(c) && (c.def.kind == ControlKind::Label ||
+                                                           c.def.kind == ControlKind::Hyperlink ||
+                                                           c.def.kind == ControlKind::PictureBox));
+    if (see) InvalidateRect(nc->hwnd, nullptr, FALSE);
+  }
 }
 
 }  // namespace park::win32

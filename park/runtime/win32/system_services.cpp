@@ -1,4 +1,5 @@
-// Outside-world services: HTTP, shell, processes, shortcuts, folders.
+// Outside-world services: HTTP, shell, processes, shortcuts, folders, as plain functions, and the
+// runtime's services over them: files, the HTTP prefetch, the shortcut thread, busy, exit.
 #include "park/runtime/win32/system_services.h"
 
 #include <windows.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "common/text.h"
+#include "park/runtime/disk_files.h"
+#include "park/runtime/win32/win32_runtime.h"
 
 namespace park::win32 {
 namespace {
@@ -219,6 +222,99 @@ std::string ProgramFolder() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+// --- services --------------------------------------------------------------------------
+
+void Win32Runtime::SetVisualStyle(int) {
+  // The manifest already selects the themed common controls: nothing to switch at run time.
+}
+
+void Win32Runtime::ShowMessage(const std::string& text, const std::string& caption) {
+  HWND owner = nullptr;
+  if (model::Window* w = WindowOf(GetActiveWindow())) owner = Native(*w)->hwnd;
+  if (!owner) {
+    const auto& windows = Windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+      if ((*it)->Shown() && Native(**it)) {
+        owner = Native(**it)->hwnd;
+        break;
+      }
+  }
+  const std::wstring shown = Wide(caption.empty() ? MessageCaption() : caption);
+  ::MessageBoxW(owner, Wide(text).c_str(), shown.c_str(), MB_OK);
+}
+
+uint32_t Win32Runtime::TickCount() { return GetTickCount(); }
+std::string Win32Runtime::ProgramFolder() { return win32::ProgramFolder(); }
+int Win32Runtime::ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int Win32Runtime::ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+std::unique_ptr<FileSearchHandle> Win32Runtime::FindFiles(const std::string& pattern) { return SearchDisk(pattern); }
+std::optional<std::string> Win32Runtime::ReadFile(const std::string& path) { return ReadDiskFile(path); }
+bool Win32Runtime::WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  return WriteDiskFile(path, bytes);
+}
+
+std::string Win32Runtime::HttpGet(const std::string& url) {
+  auto it = prefetched_.find(url);
+  if (it == prefetched_.end()) return win32::HttpGet(url, UserAgent());
+  std::shared_ptr<PendingFetch> fetch = std::move(it->second);
+  prefetched_.erase(it);
+  return AwaitHttpGet(*fetch);
+}
+
+void Win32Runtime::PrefetchHttpGet(const std::string& url) { prefetched_[url] = BeginHttpGet(url, UserAgent()); }
+void Win32Runtime::ShellOpen(const std::string& address) { win32::ShellOpen(address); }
+bool Win32Runtime::StartProgram(const std::string& commandLine) { return win32::StartProgram(commandLine); }
+std::string Win32Runtime::DesktopFolder() { return win32::DesktopFolder(); }
+// Writing the shortcut goes through the shell's link object, which takes longer than all the rest
+// of the start window's set-up, and slows it down beside it: it is written on a thread of its
+// own once the message loop runs, when the start window is on the screen.
+bool Win32Runtime::CreateShortcut(const std::string& linkPath, const std::string& target) {
+  shortcutWanted_.emplace(linkPath, target);
+  if (!pump_ || !PostMessageW(pump_, kWriteShortcutMessage, 0, 0)) StartShortcutWriter();
+  return true;
+}
+
+void Win32Runtime::StartShortcutWriter() {
+  if (!shortcutWanted_) return;
+  const auto [linkPath, target] = *shortcutWanted_;
+  shortcutWanted_.reset();
+  if (shortcutWriter_.joinable()) shortcutWriter_.join();
+  try {
+    shortcutWriter_ = std::thread([linkPath, target] {
+      const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+      win32::CreateShortcut(linkPath, target);
+      if (com) CoUninitialize();
+    });
+  } catch (const std::system_error&) {
+    win32::CreateShortcut(linkPath, target);
+  }
+}
+
+void Win32Runtime::BeginBusy() {
+  ++busy_;
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+}
+
+void Win32Runtime::EndBusy() {
+  if (busy_ > 0) --busy_;
+  if (busy_ == 0) {
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    POINT pt;
+    GetCursorPos(&pt);
+    SetCursorPos(pt.x, pt.y);  // lets the window under the mouse set its own cursor again
+  }
+}
+
+void Win32Runtime::ExitProcess(int code) {
+  StartShortcutWriter();
+  if (shortcutWriter_.joinable()) shortcutWriter_.join();
+  for (const auto& w : Windows())
+    if (NativeWindow* nw = Native(*w)) nw->tune.Stop();
+  tuneFiles_.DeleteAll();
+  ::ExitProcess(static_cast<UINT>(code));
 }
 
 }  // namespace park::win32

@@ -5,13 +5,11 @@
 #include <objbase.h>
 
 #include <algorithm>
-#include <system_error>
 
-#include "common/file_io.h"
 #include "common/text.h"
 #include "park/runtime/win32/control_factory.h"
 #include "park/runtime/win32/painting.h"
-#include "park/runtime/win32/system_services.h"
+#include "park/runtime/win32/window_procs.h"
 
 namespace park::win32 {
 
@@ -20,7 +18,7 @@ namespace {
 const wchar_t kNameProp[] = L"MirakoName";
 
 void TagWithName(HWND hwnd, const std::string& name) {
-  ATOM atom = GlobalAddAtomW(W(name).c_str());
+  ATOM atom = GlobalAddAtomW(Wide(name).c_str());
   SetPropW(hwnd, kNameProp, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(atom)));
 }
 
@@ -47,7 +45,7 @@ DWORD ExStyleFor(const model::Window& w) {
 
 NativeWindow* Native(model::Window& w) { return static_cast<NativeWindow*>(w.native.get()); }
 NativeControl* Native(model::Control& c) { return static_cast<NativeControl*>(c.native.get()); }
-std::wstring W(const std::string& utf8) { return mirako::Utf8ToWide(utf8); }
+std::wstring Wide(const std::string& utf8) { return mirako::Utf8ToWide(utf8); }
 RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.left + r.width, r.top + r.height}; }
 
 HWND HostOf(NativeControl& nc) {
@@ -56,7 +54,7 @@ HWND HostOf(NativeControl& nc) {
   NativeControl* box = Native(w.controls[static_cast<size_t>(nc.control->container)]);
   return box ? box->hwnd : nullptr;
 }
-COLORREF Ref(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+COLORREF ColorRefOf(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 Win32Runtime::Win32Runtime(HINSTANCE instance) : instance_(instance) {
   RegisterWindowClasses(instance);
@@ -122,7 +120,7 @@ void Win32Runtime::ViewCreate(model::Window& w) {
   nw.window = &w;
   nw.placing = true;
   const wchar_t* cls = ClassFor(w);
-  CreateWindowExW(ExStyleFor(w), cls, W(w.caption).c_str(), StyleFor(w), w.rect.left, w.rect.top, w.rect.width,
+  CreateWindowExW(ExStyleFor(w), cls, Wide(w.caption).c_str(), StyleFor(w), w.rect.left, w.rect.top, w.rect.width,
                   w.rect.height, nullptr, nullptr, instance_, &nw);
   nw.placing = false;
   if (!nw.hwnd) return;
@@ -157,111 +155,6 @@ void Win32Runtime::ViewCreated(model::Window& w) {
     }
   ReadBackRect(*nw);
   StartAnimation(*nw);
-}
-
-void Win32Runtime::CreateWithContainers(model::Window& w, model::Control& c) {
-  if (c.native) return;
-  HWND parent = Native(w)->hwnd;
-  if (c.container >= 0) {
-    model::Control& box = w.controls[static_cast<size_t>(c.container)];
-    CreateWithContainers(w, box);
-    NativeControl* nb = Native(box);
-    if (!nb || !nb->hwnd) return;
-    parent = nb->hwnd;
-  }
-  CreateNativeControl(*this, w, c, parent);
-}
-
-namespace {
-std::vector<bool> HaveWindows(model::Window& w) {
-  std::vector<bool> windowed(w.controls.size(), false);
-  for (auto& c : w.controls)
-    if (NativeControl* nc = Native(c)) windowed[static_cast<size_t>(c.index)] = nc->hwnd != nullptr;
-  return windowed;
-}
-}  // namespace
-
-// The controls of one container in their listed order: a new child window goes below its
-// siblings, so the first row ends on top. Pictures, labels, links and picture buttons are
-// drawn by the container itself unless they lie over a control with a window: under Wine every
-// child window costs as much to make and show as a whole screen of drawing. A hidden group box
-// and its controls are made when it first shows (the parent panel is hidden through most runs).
-void Win32Runtime::CreateControls(model::Window& w, int container) {
-  NativeWindow& nw = *Native(w);
-  HWND parent = nw.hwnd;
-  if (container >= 0) {
-    NativeControl* box = Native(w.controls[static_cast<size_t>(container)]);
-    if (!box || !box->hwnd) return;
-    parent = box->hwnd;
-    box->childrenPending = false;
-  }
-  const std::vector<bool> needs = model::NeedsWindow(w, HaveWindows(w));
-  for (auto& c : w.controls) {
-    if (c.container != container) continue;
-    if (c.def.kind == ControlKind::GroupBox && !c.visible && !c.native) continue;
-    const bool drawn = model::Lightweight(c) && !needs[static_cast<size_t>(c.index)];
-    if (!c.native) CreateNativeControl(*this, w, c, parent, drawn);
-    if (c.def.kind != ControlKind::GroupBox) continue;
-    if (c.visible) CreateControls(w, c.index);
-    else if (NativeControl* box = Native(c)) box->childrenPending = true;
-  }
-  if (container >= 0) StartAnimation(nw);
-}
-
-// A group box made only now, when it first shows: in its place in the stacking, then its controls.
-void Win32Runtime::CreateGroupLate(model::Window& w, model::Control& box) {
-  CreateWithContainers(w, box);
-  NativeControl* nb = Native(box);
-  if (!nb || !nb->hwnd) return;
-  PlaceInStacking(w, box);
-  CreateControls(w, box.index);
-}
-
-void Win32Runtime::PlaceInStacking(model::Window& w, model::Control& c) {
-  // Right under the nearest control above it that has a window in the same container.
-  HWND after = HWND_TOP;
-  for (int i : w.stacking) {
-    if (i == c.index) break;
-    model::Control& o = w.controls[static_cast<size_t>(i)];
-    NativeControl* on = Native(o);
-    if (o.container == c.container && on && on->hwnd) after = on->hwnd;
-  }
-  SetWindowPos(Native(c)->hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void Win32Runtime::GiveWindowsWhereNeeded(model::Window& w) {
-  const std::vector<bool> needs = model::NeedsWindow(w, HaveWindows(w));
-  for (auto& c : w.controls) {
-    NativeControl* nc = Native(c);
-    if (nc && nc->drawn && needs[static_cast<size_t>(c.index)]) MakeWindowed(w, c);
-  }
-}
-
-void Win32Runtime::MakeWindowed(model::Window& w, model::Control& c) {
-  NativeWindow& nw = *Native(w);
-  NativeControl& old = *Native(c);
-  HWND host = HostOf(old);
-  const RECT was = old.drawnAt;
-  if (nw.pressed == &old) {
-    nw.pressed = nullptr;
-    if (GetCapture() == host) ReleaseCapture();
-  }
-  if (nw.hot == &old) nw.hot = nullptr;
-  if (nw.focusDrawn == c.index) nw.focusDrawn = -1;
-  const bool visited = old.visited;
-  const size_t frame = old.frame;
-  c.native.reset();
-  CreateNativeControl(*this, w, c, host);
-  if (host) InvalidateRect(host, &was, FALSE);
-  NativeControl* nc = Native(c);
-  if (!nc || !nc->hwnd) return;
-  nc->visited = visited;
-  nc->frame = frame;
-  PlaceInStacking(w, c);
-}
-
-void Win32Runtime::InvalidateDrawn(NativeControl& nc) {
-  if (HWND host = HostOf(nc)) InvalidateRect(host, &nc.drawnAt, FALSE);
 }
 
 void Win32Runtime::ShowNative(NativeWindow& nw, bool show) {
@@ -361,7 +254,7 @@ void Win32Runtime::ViewWindow(model::Window& w, WindowProp prop) {
 }
 
 void Win32Runtime::ViewCaption(model::Window& w) {
-  if (NativeWindow* nw = Native(w); nw && nw->hwnd) SetWindowTextW(nw->hwnd, W(w.caption).c_str());
+  if (NativeWindow* nw = Native(w); nw && nw->hwnd) SetWindowTextW(nw->hwnd, Wide(w.caption).c_str());
 }
 
 void Win32Runtime::ViewTune(model::Window& w) {
@@ -390,10 +283,10 @@ void Win32Runtime::ViewControl(model::Window& w, model::Control& c, ControlProp 
   const bool geometry = prop == ControlProp::Left || prop == ControlProp::Top || prop == ControlProp::Width ||
                         prop == ControlProp::Height;
   if (nc && nc->drawn) {
-    InvalidateDrawn(*nc);
+    Redraw(*nc);
     if (geometry) {
       nc->drawnAt = ToRect(c.rect);
-      InvalidateDrawn(*nc);
+      Redraw(*nc);
       GiveWindowsWhereNeeded(w);
     }
     return;
@@ -418,7 +311,7 @@ void Win32Runtime::ViewControl(model::Window& w, model::Control& c, ControlProp 
       break;
     case ControlProp::Enabled: EnableWindow(nc->hwnd, c.enabled ? TRUE : FALSE); break;
     case ControlProp::Checked:
-      if (nc->ownerDrawn) InvalidateRect(nc->hwnd, nullptr, FALSE);
+      if (nc->pictureButton) Redraw(*nc);
       else SendMessageW(nc->hwnd, BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
       break;
     case ControlProp::Position:
@@ -433,11 +326,11 @@ void Win32Runtime::ViewControl(model::Window& w, model::Control& c, ControlProp 
 
 void Win32Runtime::ViewText(model::Window&, model::Control& c) {
   NativeControl* nc = Native(c);
-  if (nc && nc->drawn) InvalidateDrawn(*nc);
+  if (nc && nc->drawn) Redraw(*nc);
   if (!nc || !nc->hwnd || nc->movie) return;
   // Our own controls draw the model's text (their WM_SETTEXT repaints them); the window text is
   // kept too, for whoever reads it.
-  SetWindowTextW(nc->hwnd, W(c.text).c_str());
+  SetWindowTextW(nc->hwnd, Wide(c.text).c_str());
 }
 
 void Win32Runtime::ViewListAdd(model::Window&, model::Control& c) {
@@ -450,7 +343,7 @@ void Win32Runtime::ViewListAdd(model::Window&, model::Control& c) {
     nc->redrawHeld = true;
     PostMessageW(pump_, kResumeRedrawMessage, reinterpret_cast<WPARAM>(nc->hwnd), 0);
   }
-  const std::wstring text = W(c.items.back());
+  const std::wstring text = Wide(c.items.back());
   // Straight to the list box's own procedure: ours does nothing with the message.
   if (nc->baseProc) CallWindowProcW(nc->baseProc, nc->hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   else SendMessageW(nc->hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -468,7 +361,7 @@ void Win32Runtime::ResumeRedraw(NativeControl& nc) {
 void Win32Runtime::ViewRaise(model::Window& w, model::Control& c) {
   NativeControl* nc = Native(c);
   if (nc && nc->drawn) {
-    InvalidateDrawn(*nc);
+    Redraw(*nc);
     GiveWindowsWhereNeeded(w);  // now over a window of its container, it needs one itself
   } else if (nc && nc->hwnd) {
     SetWindowPos(nc->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -476,155 +369,5 @@ void Win32Runtime::ViewRaise(model::Window& w, model::Control& c) {
 }
 
 void Win32Runtime::ViewProgramEnded() { PostQuitMessage(0); }
-
-// --- animation -------------------------------------------------------------------------
-
-void Win32Runtime::StartAnimation(NativeWindow& nw) {
-  // One clock for every animated picture of the window: the shortest frame delay.
-  int delay = 0;
-  auto consider = [&delay](const std::shared_ptr<Picture>& p) {
-    if (p && p->Animated()) delay = delay == 0 ? p->delaysMs[0] : std::min(delay, p->delaysMs[0]);
-  };
-  consider(nw.backPicture);
-  for (auto& c : nw.window->controls)
-    if (NativeControl* nc = Native(c)) consider(nc->picture);
-  if (delay > 0) SetTimer(nw.hwnd, kAnimationTimer, static_cast<UINT>(std::min(delay, 1000)), nullptr);
-}
-
-void Win32Runtime::TickAnimation(NativeWindow& nw) {
-  if (nw.backPicture && nw.backPicture->Animated()) {
-    nw.backFrame = (nw.backFrame + 1) % nw.backPicture->frames.size();
-    InvalidateRect(nw.hwnd, nullptr, FALSE);
-  }
-  for (auto& c : nw.window->controls) {
-    NativeControl* nc = Native(c);
-    if (nc && (nc->hwnd || nc->drawn) && nc->picture && nc->picture->Animated()) {
-      nc->frame = (nc->frame + 1) % nc->picture->frames.size();
-      if (nc->drawn) InvalidateDrawn(*nc);
-      else InvalidateRect(nc->hwnd, nullptr, FALSE);
-    }
-  }
-  InvalidateSeeThrough(nw);
-}
-
-// Controls that show what lies beneath them are drawn again when it moves.
-void Win32Runtime::InvalidateSeeThrough(NativeWindow& nw) {
-  for (auto& c : nw.window->controls) {
-    NativeControl* nc = Native(c);
-    if (!nc || !nc->hwnd || !c.visible) continue;
-    const bool see = nc->ownerDrawn || (SeeThrough(c) && (c.def.kind == ControlKind::Label ||
-                                                           c.def.kind == ControlKind::Hyperlink ||
-                                                           c.def.kind == ControlKind::PictureBox));
-    if (see) InvalidateRect(nc->hwnd, nullptr, FALSE);
-  }
-}
-
-// --- services --------------------------------------------------------------------------
-
-void Win32Runtime::SetVisualStyle(int) {
-  // The manifest already selects the themed common controls: nothing to switch at run time.
-}
-
-void Win32Runtime::ShowMessage(const std::string& text, const std::string& caption) {
-  HWND owner = nullptr;
-  if (model::Window* w = WindowOf(GetActiveWindow())) owner = Native(*w)->hwnd;
-  if (!owner) {
-    const auto& windows = Windows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-      if ((*it)->Shown() && Native(**it)) {
-        owner = Native(**it)->hwnd;
-        break;
-      }
-  }
-  const std::wstring shown = W(caption.empty() ? MessageCaption() : caption);
-  ::MessageBoxW(owner, W(text).c_str(), shown.c_str(), MB_OK);
-}
-
-uint32_t Win32Runtime::TickCount() { return GetTickCount(); }
-std::string Win32Runtime::ProgramFolder() { return win32::ProgramFolder(); }
-int Win32Runtime::ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
-int Win32Runtime::ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
-
-namespace {
-class Win32FileSearch : public FileSearchHandle {
- public:
-  explicit Win32FileSearch(const std::string& pattern) : search_(pattern) {}
-  std::string Next() override { return search_.Next(); }
-
- private:
-  mirako::FileSearch search_;
-};
-}  // namespace
-
-std::unique_ptr<FileSearchHandle> Win32Runtime::FindFiles(const std::string& pattern) {
-  return std::make_unique<Win32FileSearch>(pattern);
-}
-
-std::optional<std::string> Win32Runtime::ReadFile(const std::string& path) { return mirako::ReadWholeFile(path); }
-
-bool Win32Runtime::WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  return mirako::WriteFileAtomic(path, bytes) == mirako::WriteResult::Ok;
-}
-
-std::string Win32Runtime::HttpGet(const std::string& url) {
-  auto it = prefetched_.find(url);
-  if (it == prefetched_.end()) return win32::HttpGet(url, UserAgent());
-  std::shared_ptr<PendingFetch> fetch = std::move(it->second);
-  prefetched_.erase(it);
-  return AwaitHttpGet(*fetch);
-}
-
-void Win32Runtime::PrefetchHttpGet(const std::string& url) { prefetched_[url] = BeginHttpGet(url, UserAgent()); }
-void Win32Runtime::ShellOpen(const std::string& address) { win32::ShellOpen(address); }
-bool Win32Runtime::StartProgram(const std::string& commandLine) { return win32::StartProgram(commandLine); }
-std::string Win32Runtime::DesktopFolder() { return win32::DesktopFolder(); }
-// Writing the shortcut goes through the shell's link object, which takes longer than all the rest
-// of the start window's set-up, and slows it down beside it: it is written on a thread of its
-// own once the message loop runs, when the start window is on the screen.
-bool Win32Runtime::CreateShortcut(const std::string& linkPath, const std::string& target) {
-  shortcutWanted_.emplace(linkPath, target);
-  if (!pump_ || !PostMessageW(pump_, kWriteShortcutMessage, 0, 0)) StartShortcutWriter();
-  return true;
-}
-
-void Win32Runtime::StartShortcutWriter() {
-  if (!shortcutWanted_) return;
-  const auto [linkPath, target] = *shortcutWanted_;
-  shortcutWanted_.reset();
-  if (shortcutWriter_.joinable()) shortcutWriter_.join();
-  try {
-    shortcutWriter_ = std::thread([linkPath, target] {
-      const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-      win32::CreateShortcut(linkPath, target);
-      if (com) CoUninitialize();
-    });
-  } catch (const std::system_error&) {
-    win32::CreateShortcut(linkPath, target);
-  }
-}
-
-void Win32Runtime::BeginBusy() {
-  ++busy_;
-  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-}
-
-void Win32Runtime::EndBusy() {
-  if (busy_ > 0) --busy_;
-  if (busy_ == 0) {
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    POINT pt;
-    GetCursorPos(&pt);
-    SetCursorPos(pt.x, pt.y);  // lets the window under the mouse set its own cursor again
-  }
-}
-
-void Win32Runtime::ExitProcess(int code) {
-  StartShortcutWriter();
-  if (shortcutWriter_.joinable()) shortcutWriter_.join();
-  for (const auto& w : Windows())
-    if (NativeWindow* nw = Native(*w)) nw->tune.Stop();
-  tuneFiles_.DeleteAll();
-  ::ExitProcess(static_cast<UINT>(code));
-}
 
 }  // namespace park::win32

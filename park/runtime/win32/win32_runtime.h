@@ -1,13 +1,19 @@
 // The real runtime: the window model plus Win32 windows. Every change the park makes goes to
 // the model first and is then pushed to the windows (the View* hooks); what the user does
-// reaches the model through the window procedures. Files along the seams:
-//   win32_runtime.cpp   the hooks, window life and the outside-world services
-//   window_procs.cpp    window and control procedures: input, notifications, dragging, cursors
-//   control_factory.cpp creating controls, a table by kind
-//   painting.cpp        pictures, labels, gradients, group boxes, links, picture buttons
-//   drawn_controls.cpp  controls drawn on their container: the mouse, the space bar, queries
-//   message_loop.cpp    the loop with its keys (Esc, Tab) and the timer pump
-//   tune_player.cpp     the background tune;  gdi_cache.cpp  pictures, fonts, brushes, cursors
+// reaches the model through the window procedures, which only translate messages and draw.
+// Files along the seams:
+//   win32_runtime.cpp    the hooks: windows and controls as the model changes them
+//   window_procs.cpp     window and control procedures, class registration (window_procs.h)
+//   control_input.cpp    the mouse, keys, focus, cursors and edit input of the park's own controls,
+//                        drawn or with windows of their own, and of the standard controls
+//   control_factory.cpp  which controls get windows, and making them: a table by kind
+//   painting.cpp         drawing windows and controls, and animating their pictures
+//   message_loop.cpp     the loop with its keys (Esc, Tab) and the timer pump
+//   system_services.cpp  files, HTTP, shell, program start, shortcut, busy, exit
+//   driver_query.cpp     test builds only: answers the end-to-end driver (driver_query.h);
+//                        driver_query_off.cpp stands in for it in the release build
+//   tune_player.cpp      the background tune
+//   gdi_cache.cpp        pictures, fonts, brushes, cursors;  resources.cpp  the embedded assets
 #pragma once
 #include <windows.h>
 
@@ -46,13 +52,13 @@ struct NativeControl : model::NativeState {
   HWND hwnd = nullptr;     // null for a control drawn on its container
   bool drawn = false;      // drawn and worked by its container's window, without one of its own
   RECT drawnAt{};          // drawn: its rectangle in the container's client area when last drawn
-  bool ownerDrawn = false;  // picture buttons and radio buttons: drawn and clicked by our own class
+  bool pictureButton = false;  // a button or radio button with a picture: drawn and worked by the park
   std::shared_ptr<Picture> picture;
   size_t frame = 0;
   HCURSOR cursor = nullptr;  // null: the kind's own
   HFONT font = nullptr;
-  bool hot = false, visited = false, pressed = false;  // hyperlinks, clickable pictures
   WNDPROC baseProc = nullptr;  // standard controls: their own procedure, under ours
+  wchar_t highSurrogate = 0;   // edit boxes: the first half of a character being typed
   bool redrawHeld = false;     // list boxes: redraw off while items are being added
   bool childrenPending = false;  // group boxes: the controls inside are made when it first shows
   std::unique_ptr<MovieHost> movie;
@@ -69,27 +75,24 @@ struct NativeWindow : model::NativeState {
   HICON bigIcon = nullptr;   // the icon last given to the window
   bool surfaceDrag = false;  // a move started from the surface, allowed without the title bar
   bool placing = false;      // our own SetWindowPos is running: its echo is not a user move
-  // The drawn controls the user works: the one the left button went down on, the link under
-  // the mouse, and the picture button with the keyboard focus (its container's window has it).
-  NativeControl* pressed = nullptr;
-  NativeControl* hot = nullptr;
-  int focusDrawn = -1;
-  bool keyPressed = false;   // the focused picture button is held down by the space bar
+  int hot = -1;              // the hyperlink under the mouse, drawn in its second colour
   TunePlayer tune;
 };
-
-// The window class of the park's windows, as other programs and instances see it; a window
-// with an icon of its own from the start has a class of the same name plus ":" and the icon.
-const wchar_t* ParkWindowClass();
-bool IsParkWindowClass(const std::wstring& name);
 
 NativeWindow* Native(model::Window& w);
 NativeControl* Native(model::Control& c);
 // The window a control lies on: the group box's holding it, or its park window's.
 HWND HostOf(NativeControl& nc);
+// The window that shows the control: its own, or the one that draws it.
+HWND SurfaceOf(NativeControl& nc);
+// Where the control lies in the client area of SurfaceOf.
+RECT AreaOf(NativeControl& nc);
+// Drawn pressed, or under the mouse (links).
+bool ShownPressed(NativeControl& nc);
+bool ShownHot(NativeControl& nc);
 RECT ToRect(const Rect& r);
-std::wstring W(const std::string& utf8);
-COLORREF Ref(uint32_t rgb);
+std::wstring Wide(const std::string& utf8);  // UTF-8 text of the model for a Win32 call
+COLORREF ColorRefOf(uint32_t rgb);           // #RRGGBB of a definition as GDI takes it
 
 class Win32Runtime : public model::ModelRuntime {
  public:
@@ -130,12 +133,17 @@ class Win32Runtime : public model::ModelRuntime {
     return [this] { return TickCount(); };
   }
   void MovieDoubleClicked(NativeControl& nc);
-  // Mouse and keys on a window or group box for the controls drawn on it (`container`: the
-  // group box's index, or -1 for the window). True when handled, with `result` set.
-  bool DrawnInput(NativeWindow& nw, HWND host, int container, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
-  // Answers a tool that finds controls by name (the end-to-end driver) about controls drawn
-  // without windows: WM_COPYDATA in, a WM_COPYDATA reply to the asking window.
-  LRESULT AnswerQuery(NativeWindow& nw, HWND asker, const COPYDATASTRUCT& query);
+  // What the user does to the park's own controls, and the keyboard focus and cursor of every
+  // window of ours (control_input.cpp). `hwnd` got the message: a park window or group box, for the
+  // controls drawn on it and itself, or `self`'s own window. True when handled, with `result` set.
+  bool ControlInput(NativeWindow& nw, HWND hwnd, NativeControl* self, UINT msg, WPARAM wp, LPARAM lp,
+                    LRESULT& result);
+  // An edit box's typed and pasted text, as the model's rules take it.
+  bool EditInput(NativeControl& nc, HWND hwnd, UINT msg, WPARAM wp, LRESULT& result);
+  // Answers the end-to-end driver about the controls drawn without windows (driver_query.cpp).
+  LRESULT AnswerQuery(NativeWindow& nw, WPARAM wp, LPARAM lp);
+  // The control of `w` that holds the focus when `focus` has it, -1 for none.
+  int FocusOwner(model::Window& w, HWND focus);
 
  protected:
   void ViewCreate(model::Window& w) override;
@@ -153,6 +161,8 @@ class Win32Runtime : public model::ModelRuntime {
   void ViewText(model::Window& w, model::Control& c) override;
   void ViewListAdd(model::Window& w, model::Control& c) override;
   void ViewRaise(model::Window& w, model::Control& c) override;
+  void ViewPress(model::Window& w, model::Control& c, bool held) override;
+  void ViewFocus(model::Window& w) override;
   void ViewTimersChanged() override;
   void ViewProgramEnded() override;
 
@@ -165,9 +175,11 @@ class Win32Runtime : public model::ModelRuntime {
   void CreateGroupLate(model::Window& w, model::Control& box);
   void PlaceInStacking(model::Window& w, model::Control& c);  // among its container's windows
   void MakeWindowed(model::Window& w, model::Control& c);
-  void InvalidateDrawn(NativeControl& nc);
-  void PressDrawn(NativeWindow& nw, NativeControl& nc, HWND host, POINT pt);
-  void ReleaseDrawn(NativeWindow& nw, POINT pt);
+  void Redraw(NativeControl& nc);  // on whichever window shows it
+  void Press(NativeWindow& nw, HWND hwnd, NativeControl& nc, POINT pt);
+  bool OverPressed(POINT screen);  // the mouse over the control being pressed
+  void SetHot(NativeWindow& nw, NativeControl* link, HWND hwnd);
+  bool SetCursorOver(NativeWindow& nw, HWND hwnd, NativeControl* self, LPARAM lp);
   void CreateWithContainers(model::Window& w, model::Control& c);
   void ShowNative(NativeWindow& nw, bool show);
   void ApplyStyle(NativeWindow& nw);
@@ -192,6 +204,7 @@ class Win32Runtime : public model::ModelRuntime {
   std::map<std::string, std::shared_ptr<PendingFetch>> prefetched_;  // begun, not yet asked for
   std::map<HWND, NativeControl*> controlByHwnd_;
   std::map<std::string, std::wstring> iconClasses_;  // icon name -> registered class name
+  HWND captured_ = nullptr;  // holds the mouse for the press being held
   HWND pump_ = nullptr;     // message-only window: the timer for the next due time, posted work
   UINT pumpArmed_ = 0;      // delay of the armed pump timer, 0 = none
   int busy_ = 0;

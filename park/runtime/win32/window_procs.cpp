@@ -1,5 +1,6 @@
-// Window and control procedures: what the user does reaches the model here (clicks, choices,
-// typing, close requests, activation, moves), and the park's windows paint and set cursors.
+// Window and control procedures: what the user does reaches the model here (clicks of standard
+// buttons, choices, typing, close requests, activation, moves; presses and keys through
+// control_input.cpp), and the park's windows paint. Also the registration of their classes.
 #include <windows.h>
 #include <windowsx.h>
 #include <mmsystem.h>
@@ -8,16 +9,15 @@
 
 #include "common/text.h"
 
-#include "park/runtime/win32/control_factory.h"
 #include "park/runtime/win32/painting.h"
 #include "park/runtime/win32/win32_runtime.h"
+#include "park/runtime/win32/window_procs.h"
 
 namespace park::win32 {
 
 const wchar_t kWindowClass[] = L"MirakoWindow";
+const wchar_t kControlClass[] = L"MirakoControl";
 const wchar_t kPumpClass[] = L"MirakoPump";
-
-const wchar_t* ParkWindowClass() { return kWindowClass; }
 
 bool IsParkWindowClass(const std::wstring& name) {
   const std::wstring base = kWindowClass;
@@ -77,7 +77,7 @@ void RegisterClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT s
 }  // namespace
 
 std::wstring RegisterIconWindowClass(HINSTANCE instance, const std::string& icon, HICON big, HICON small) {
-  const std::wstring name = std::wstring(kWindowClass) + L":" + W(icon);
+  const std::wstring name = std::wstring(kWindowClass) + L":" + Wide(icon);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.style = CS_DBLCLKS;
@@ -111,7 +111,7 @@ LRESULT Win32Runtime::ControlColor(HWND child, HDC dc, UINT msg) {
   NativeControl* nc = ControlOf(child);
   if (!nc) return 0;
   const ControlDef& d = nc->control->def;
-  if (d.textColor) SetTextColor(dc, Ref(*d.textColor));
+  if (d.textColor) SetTextColor(dc, ColorRefOf(*d.textColor));
   if (msg == WM_CTLCOLORSTATIC && (d.kind == ControlKind::RadioButton || d.kind == ControlKind::Button)) {
     // The caption of a radio button stands on whatever holds it.
     SetBkMode(dc, TRANSPARENT);
@@ -125,7 +125,7 @@ LRESULT Win32Runtime::ControlColor(HWND child, HDC dc, UINT msg) {
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
   }
   if (d.backColor) {
-    SetBkColor(dc, Ref(*d.backColor));
+    SetBkColor(dc, ColorRefOf(*d.backColor));
     return reinterpret_cast<LRESULT>(cache_.BrushFor(*d.backColor));
   }
   if (!d.textColor) return 0;
@@ -173,7 +173,7 @@ bool Win32Runtime::ChildNotification(UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
 LRESULT Win32Runtime::WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   if (ChildNotification(msg, wp, lp, result)) return result;
-  if (DrawnInput(nw, hwnd, -1, msg, wp, lp, result)) return result;
+  if (ControlInput(nw, hwnd, nullptr, msg, wp, lp, result)) return result;
   model::Window& w = *nw.window;
   switch (msg) {
     case WM_ERASEBKGND:
@@ -195,16 +195,6 @@ LRESULT Win32Runtime::WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM w
       if (wp == kAnimationTimer) {
         TickAnimation(nw);
         return 0;
-      }
-      break;
-    case WM_SETCURSOR:
-      if (busy_) {
-        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        return TRUE;
-      }
-      if (reinterpret_cast<HWND>(wp) == hwnd && LOWORD(lp) == HTCLIENT) {
-        SetCursor(nw.cursor ? nw.cursor : LoadCursorW(nullptr, IDC_ARROW));
-        return TRUE;
       }
       break;
     case WM_LBUTTONDOWN:
@@ -246,7 +236,7 @@ LRESULT Win32Runtime::WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM w
       nw.tune.Notified(wp, hwnd);
       return 0;
     case WM_COPYDATA:
-      return AnswerQuery(nw, reinterpret_cast<HWND>(wp), *reinterpret_cast<const COPYDATASTRUCT*>(lp));
+      return AnswerQuery(nw, wp, lp);
     default:
       break;
   }
@@ -256,13 +246,10 @@ LRESULT Win32Runtime::WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM w
 // --- our own controls: pictures, labels, group boxes, hyperlinks, picture buttons ---------
 
 LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  model::Window& w = *nc.window;
   model::Control& c = *nc.control;
-  if (c.def.kind == ControlKind::GroupBox) {
-    LRESULT result = 0;
-    if (ChildNotification(msg, wp, lp, result)) return result;
-    if (DrawnInput(*Native(w), hwnd, c.index, msg, wp, lp, result)) return result;
-  }
+  LRESULT result = 0;
+  if (c.def.kind == ControlKind::GroupBox && ChildNotification(msg, wp, lp, result)) return result;
+  if (ControlInput(*Native(*nc.window), hwnd, &nc, msg, wp, lp, result)) return result;
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
@@ -288,113 +275,8 @@ LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM
       InvalidateRect(hwnd, nullptr, FALSE);
       return r;
     }
-    case WM_SETCURSOR:
-      // Only over the control itself: the controls inside a group box set their own.
-      if (busy_) {
-        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        return TRUE;
-      }
-      if (reinterpret_cast<HWND>(wp) == hwnd && LOWORD(lp) == HTCLIENT) {
-        HCURSOR cur = nc.cursor;
-        if (!cur) cur = LoadCursorW(nullptr, c.def.kind == ControlKind::Hyperlink ? IDC_HAND : IDC_ARROW);
-        SetCursor(cur);
-        return TRUE;
-      }
-      break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (nc.ownerDrawn) {
-        // A button takes the focus when pressed, and clicks when let go over it.
-        if (c.def.tabStop) SetFocus(hwnd);
-        nc.pressed = true;
-        SetCapture(hwnd);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-      }
-      if (c.def.kind == ControlKind::Hyperlink) {
-        UserPressLink(w, c);
-        if (w.closed) return 0;
-        nc.pressed = true;
-        SetCapture(hwnd);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-      }
-      if (c.def.kind == ControlKind::PictureBox || c.def.kind == ControlKind::Label) {
-        const bool clickable = model::HasBinding(c.def.events, EventKind::Click);
-        if (c.def.dragsWindow) {
-          POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-          ClientToScreen(hwnd, &pt);
-          if (!clickable || DragDetect(hwnd, pt)) StartSurfaceDrag(*Native(w));
-          else UserClick(w, c);
-          return 0;
-        }
-        if (clickable) {
-          nc.pressed = true;
-          SetCapture(hwnd);
-        }
-        return 0;
-      }
-      break;
-    case WM_LBUTTONUP:
-      if (nc.pressed) {
-        nc.pressed = false;
-        ReleaseCapture();
-        POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        if (!PtInRect(&rc, pt)) return 0;
-        if (c.def.kind == ControlKind::Hyperlink) {
-          nc.visited = true;
-          UserOpenLink(w, c);
-        } else {
-          UserClick(w, c);
-        }
-        return 0;
-      }
-      break;
-    case WM_CAPTURECHANGED:
-      if (nc.pressed) InvalidateRect(hwnd, nullptr, FALSE);
-      nc.pressed = false;
-      break;
-    case WM_KEYDOWN:
-      if (nc.ownerDrawn && wp == VK_SPACE && !nc.pressed) {
-        nc.pressed = true;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-      }
-      break;
-    case WM_KEYUP:
-      if (nc.ownerDrawn && wp == VK_SPACE && nc.pressed && GetCapture() != hwnd) {
-        nc.pressed = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        UserClick(w, c);
-        return 0;
-      }
-      break;
-    case WM_KILLFOCUS:
-      if (nc.ownerDrawn && nc.pressed && GetCapture() != hwnd) {
-        nc.pressed = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      break;
-    case BM_CLICK:
-      if (nc.ownerDrawn && c.enabled) UserClick(w, c);
-      return 0;
     case BM_GETCHECK:
       return c.checked ? BST_CHECKED : BST_UNCHECKED;
-    case WM_MOUSEMOVE:
-      if (c.def.kind == ControlKind::Hyperlink && !nc.hot) {
-        nc.hot = true;
-        TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, hwnd, 0};
-        TrackMouseEvent(&t);
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      break;
-    case WM_MOUSELEAVE:
-      nc.hot = false;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
     default:
       break;
   }
@@ -404,17 +286,10 @@ LRESULT Win32Runtime::ControlProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM
 // --- standard controls (buttons, edit boxes, list boxes, progress bars) ------------------
 
 LRESULT Win32Runtime::SubclassProc(NativeControl& nc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  if (ControlInput(*Native(*nc.window), hwnd, &nc, msg, wp, lp, result)) return result;
+  if (EditInput(nc, hwnd, msg, wp, result)) return result;
   switch (msg) {
-    case WM_SETCURSOR:
-      if (busy_) {
-        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        return TRUE;
-      }
-      if (reinterpret_cast<HWND>(wp) == hwnd && LOWORD(lp) == HTCLIENT && nc.cursor) {
-        SetCursor(nc.cursor);
-        return TRUE;
-      }
-      break;
     case WM_NCDESTROY: {
       // The last message: hand the window back to its own procedure.
       WNDPROC base = nc.baseProc;

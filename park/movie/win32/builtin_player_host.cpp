@@ -18,7 +18,7 @@ constexpr UINT kRepaintMs = 40;
 constexpr COLORREF kOutside = RGB(24, 24, 24);  // around the movie's frame
 constexpr COLORREF kNoBackground = RGB(255, 255, 255);  // a movie without a colour of its own
 
-LRESULT CALLBACK PlayerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK BuiltinPlayerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The frame's rectangle scaled into `client`, keeping its shape, centred.
 RECT ShowAllRect(const RECT& client, const SwfInfo& info) {
@@ -72,7 +72,7 @@ class BuiltinPlayerHost final : public MovieHost {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = PlayerWindowProc;
+    wc.lpfnWndProc = BuiltinPlayerWindowProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = nullptr;  // painted whole, double-buffered
@@ -314,7 +314,7 @@ class BuiltinPlayerHost final : public MovieHost {
   int shownX_ = 0;  // where the marker's dot is on screen
 };
 
-LRESULT CALLBACK PlayerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK BuiltinPlayerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* host = reinterpret_cast<BuiltinPlayerHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (host) return host->Handle(msg, wParam, lParam);
   return DefWindowProcW(hwnd, msg, wParam, lParam);
