@@ -17,7 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "park/runtime/win32/driver_query.h"
+
+using park::win32::kDriverQuery;
+using park::win32::kDriverReply;
 
 namespace {
 
@@ -124,9 +130,6 @@ HWND FindChild(HWND parent, const std::wstring& name) {
 }
 
 // --- controls drawn without windows: asked of the park window ---------------------------------
-constexpr ULONG_PTR kQuery = 0x4D4B5131;  // "MKQ1"
-constexpr ULONG_PTR kReply = 0x4D4B5231;  // "MKR1"
-
 struct Drawn {
   std::wstring name, container, kind, text;
   HWND host = nullptr;
@@ -139,7 +142,7 @@ std::wstring g_reply;
 LRESULT CALLBACK ReplyProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COPYDATA) {
     const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-    if (cds->dwData == kReply) {
+    if (cds->dwData == kDriverReply) {
       g_reply.assign(static_cast<const wchar_t*>(cds->lpData), cds->cbData / sizeof(wchar_t));
       return TRUE;
     }
@@ -162,7 +165,7 @@ HWND ReplyWindow() {
 // The park window's answer to "OP\tARG", or empty.
 std::wstring Ask(HWND top, const std::wstring& op, const std::wstring& arg) {
   std::wstring q = op + L"\t" + arg;
-  COPYDATASTRUCT cds{kQuery, static_cast<DWORD>(q.size() * sizeof(wchar_t)), q.data()};
+  COPYDATASTRUCT cds{kDriverQuery, static_cast<DWORD>(q.size() * sizeof(wchar_t)), q.data()};
   g_reply.clear();
   DWORD_PTR answered = 0;
   if (!SendMessageTimeoutW(top, WM_COPYDATA, reinterpret_cast<WPARAM>(ReplyWindow()), reinterpret_cast<LPARAM>(&cds),
@@ -290,6 +293,41 @@ RECT RelativeRect(HWND h) {
 std::wstring RectText(const RECT& r) {
   return std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right - r.left) +
          L" " + std::to_wstring(r.bottom - r.top);
+}
+
+// Asks the park from a window whose thread never takes its messages; then asks as usual. "answered"
+// when the usual question still gets its answer, "held" when the first one holds the park.
+std::string AskFromStalledWindow(HWND top) {
+  HWND stalled = nullptr;
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread asker([&] {
+    stalled = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetEvent(ready);
+    Sleep(15000);  // never pumps
+  });
+  asker.detach();  // the process ends with it
+  WaitForSingleObject(ready, 5000);
+  std::wstring q = L"list\t";
+  COPYDATASTRUCT cds{kDriverQuery, static_cast<DWORD>(q.size() * sizeof(wchar_t)), q.data()};
+  DWORD_PTR answered = 0;
+  SendMessageTimeoutW(top, WM_COPYDATA, reinterpret_cast<WPARAM>(stalled), reinterpret_cast<LPARAM>(&cds),
+                      SMTO_NORMAL, 2000, &answered);
+  return Ask(top, L"list", L"").empty() ? "held" : "answered";
+}
+
+bool PutOnClipboard(const std::wstring& text) {
+  if (!OpenClipboard(ReplyWindow())) return false;
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  bool ok = false;
+  if (mem) {
+    memcpy(GlobalLock(mem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(mem);
+    ok = SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+    if (!ok) GlobalFree(mem);
+  }
+  CloseClipboard();
+  return ok;
 }
 
 // --- message boxes ----------------------------------------------------------------------------
@@ -472,6 +510,10 @@ const wchar_t kUsage[] =
     L"  mouse-click PATH [x y] | mouse-dblclick PATH [x y]        real pointer input\n"
     L"  key PATH KEY            post key down/up to PATH's focused control (esc, enter, tab, ...)\n"
     L"  send-keys COMBO         real keyboard input, e.g. esc, alt-f4, alt-x, shift-tab\n"
+    L"  key-down KEY | key-up KEY | mouse-down PATH [x y] | mouse-up      real input, one half of a press\n"
+    L"  cursor PATH X Y         the cursor shown over X,Y of PATH's window (hex handle); arrow-cursor: the arrow's\n"
+    L"  paste PATH TEXT         TEXT on the clipboard, then Ctrl+V in the edit box PATH\n"
+    L"  stalled-query WINDOW    a query from a window that never pumps, then a usual one: answered or held\n"
     L"  focused WINDOW          name of the control that has the window's keyboard focus\n"
     L"  above PATH PATH         1 when the first window lies above the second\n"
     L"  gdi-count PATH          GDI objects of the process that owns PATH\n"
@@ -619,6 +661,65 @@ int Run(const std::vector<std::wstring>& a) {
     return 0;
   }
   if (cmd == L"send-keys") { SendKeyCombo(arg(1)); return 0; }
+  if (cmd == L"key-down" || cmd == L"key-up") {
+    // Real input: one key held down or let go, for presses that other input comes between.
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = static_cast<WORD>(KeyCode(arg(1)));
+    if (cmd == L"key-up") in.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+    return 0;
+  }
+  if (cmd == L"mouse-down") {
+    // Real input: the pointer over PATH (its centre, or X Y of it), the left button held down.
+    Elem e = NeedElem(arg(1));
+    POINT p = a.size() > 3 ? e.At(static_cast<int>(num(2, 0)), static_cast<int>(num(3, 0))) : e.Centre();
+    ClientToScreen(e.Window(), &p);
+    SetCursorPos(p.x, p.y);
+    Sleep(50);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    return 0;
+  }
+  if (cmd == L"mouse-up") { SendMouse(MOUSEEVENTF_LEFTUP); return 0; }
+  if (cmd == L"cursor") {
+    // The cursor shown with the pointer over X Y of PATH's window (client coordinates, a scroll
+    // bar's too), as a handle in hex.
+    Elem e = NeedElem(arg(1));
+    POINT p = e.At(static_cast<int>(num(2, 0)), static_cast<int>(num(3, 0)));
+    ClientToScreen(e.Window(), &p);
+    SetCursorPos(p.x - 1, p.y);
+    Sleep(100);
+    SetCursorPos(p.x, p.y);
+    Sleep(400);
+    CURSORINFO ci{};
+    ci.cbSize = sizeof ci;
+    GetCursorInfo(&ci);
+    char hex[32];
+    snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(ci.hCursor)));
+    Out(hex);
+    return 0;
+  }
+  if (cmd == L"arrow-cursor") {
+    char hex[32];
+    snprintf(hex, sizeof hex, "%llx",
+             static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(LoadCursorW(nullptr, IDC_ARROW))));
+    Out(hex);
+    return 0;
+  }
+  if (cmd == L"paste") {
+    // TEXT on the clipboard, then Ctrl+V in the box PATH.
+    HWND box = Need(arg(1));
+    if (!PutOnClipboard(arg(2))) {
+      Err(L"clipboard refused");
+      return 1;
+    }
+    FocusWindow(box);
+    Sleep(100);
+    SendKeyCombo(L"ctrl-v");
+    Sleep(300);
+    return 0;
+  }
+  if (cmd == L"stalled-query") { Out(AskFromStalledWindow(Need(arg(1)))); return 0; }
   if (cmd == L"focused") {
     // The named control at or above the focus of the window's thread.
     HWND root = Need(arg(1));
