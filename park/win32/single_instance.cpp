@@ -12,6 +12,11 @@ namespace park::win32 {
 
 namespace {
 
+// A park that is still starting shows its start window only after its update check, which may
+// wait 5 s for the server.
+constexpr ULONGLONG kStartWaitMs = 10000;
+constexpr DWORD kPollMs = 100;
+
 // The folder as the file system names it, whichever spelling reached it, in upper case; empty
 // when it cannot be opened.
 std::wstring FolderIdentity(std::wstring folder) {
@@ -137,7 +142,12 @@ void SingleInstance::BringRunningForward(const std::string& programFolder) {
   Search s;
   s.folder = FolderIdentity(mirako::Utf8ToWide(programFolder));
   s.self = GetCurrentProcessId();
-  EnumWindows(FirstShownParkWindow, reinterpret_cast<LPARAM>(&s));
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    EnumWindows(FirstShownParkWindow, reinterpret_cast<LPARAM>(&s));
+    if (s.found || GetTickCount64() - start >= kStartWaitMs) break;
+    Sleep(kPollMs);
+  }
   if (!s.found) return;
   DWORD pid = 0;
   GetWindowThreadProcessId(s.found, &pid);

@@ -24,7 +24,7 @@ class SingleInstance {
   bool First() const { return first_; }
 
   // Brings the topmost shown window of the park running from that folder to the front (the lock
-  // window while locked).
+  // window while locked), waiting a few seconds for a park that is still starting to show one.
   static void BringRunningForward(const std::string& programFolder);
 
  private:
