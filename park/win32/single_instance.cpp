@@ -41,15 +41,14 @@ std::wstring FolderIdentity(std::wstring folder) {
     path.clear();
   }
   CloseHandle(h);
-  // The file system compares names without case, and a share may answer in the caller's case.
-  // The invariant upper case is what it folds with; the C library folds only A to Z.
-  if (!path.empty()) {
-    const int n = static_cast<int>(path.size());
-    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.c_str(), n, path.data(), n, nullptr, nullptr,
-                      0) != n)
-      path.clear();
-  }
-  return path;
+  // The file system compares names without case in every script, and a share may answer in the
+  // caller's case: fold all letters, not only A to Z.
+  if (path.empty()) return L"";
+  const int n = static_cast<int>(path.size());
+  std::wstring upper(path.size(), L'\0');
+  if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.c_str(), n, upper.data(), n, nullptr, nullptr, 0) != n)
+    return L"";
+  return upper;
 }
 
 std::wstring UserSid() {
