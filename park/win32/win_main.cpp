@@ -10,9 +10,10 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // A second start brings the running park forward instead of a second, unlocked one.
-  park::win32::SingleInstance instanceGuard(park::win32::ProgramFolder());
+  const std::string folder = park::win32::ProgramFolder();
+  park::win32::SingleInstance instanceGuard(park::win32::GuardName(folder));
   if (!instanceGuard.First()) {
-    park::win32::SingleInstance::BringRunningForward();
+    park::win32::SingleInstance::BringRunningForward(folder);
     return 0;
   }
   park::win32::PlatformScope platform;
