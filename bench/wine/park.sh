@@ -59,12 +59,19 @@ echo "# start-up ms, bare: ${bare[*]}; park: ${park[*]}"
 bench_line "start-up to the start window painted (median of $runs, ms)" \
   "$(printf '%s\n' "${park[@]}" | median)" "$(printf '%s\n' "${bare[@]}" | median)" 1.5 " ms"
 
-e2e_start "$BARE" timers
-drv wait-window BareWindow 20000 >/dev/null || bench_fail "the bare window did not appear"
-sleep 3
-bare_cpu=$(bench_cpu "$PARK_PID" "$cpu_secs")
-kill "$PARK_PID" 2>/dev/null
-sleep 1
+# bare_window_cpu ARGS...: the bare window started with ARGS; sets CPU over cpu_secs. No command
+# substitution around these: a subshell would lose the program's PID and bench_fail.
+bare_window_cpu() {
+  e2e_start "$BARE" "$@"
+  drv wait-window BareWindow 20000 >/dev/null || bench_fail "the bare window did not appear"
+  sleep 3
+  CPU=$(bench_cpu "$PARK_PID" "$cpu_secs")
+  kill "$PARK_PID" 2>/dev/null
+  sleep 1
+}
+
+bare_window_cpu timers
+bare_cpu=$CPU
 
 e2e_start
 drv wait-window MainWindow 20000 >/dev/null || bench_fail "MainWindow did not appear"
@@ -75,8 +82,7 @@ bench_line "idle CPU, start window (% of a core, program + wineserver)" "$idle" 
 kill "$PARK_PID" 2>/dev/null
 sleep 1
 
-# play_cpu: starts the park and plays the lesson; sets CPU over cpu_secs and MOVIE_SIZE. No
-# command substitution: a subshell would lose the program's PID and bench_fail.
+# play_cpu: starts the park and plays the lesson; sets CPU over cpu_secs and MOVIE_SIZE.
 play_cpu() {
   e2e_start
   drv wait-window MainWindow 20000 >/dev/null || bench_fail "MainWindow did not appear"
@@ -94,22 +100,12 @@ play_cpu() {
   sleep 1
 }
 
-# bare_play_cpu: the bare window of MOVIE_SIZE at the lesson's rate; sets CPU over cpu_secs.
-bare_play_cpu() {
-  e2e_start "$BARE" timers "fps=$fps" "size=$MOVIE_SIZE"
-  drv wait-window BareWindow 20000 >/dev/null || bench_fail "the bare window did not appear"
-  sleep 3
-  CPU=$(bench_cpu "$PARK_PID" "$cpu_secs")
-  kill "$PARK_PID" 2>/dev/null
-  sleep 1
-}
-
 # The park first: the bare window takes the movie's size from it.
 playing=() bare_playing=()
 for ((i = 0; i < 3; i++)); do
   play_cpu
   playing+=("$CPU")
-  bare_play_cpu
+  bare_window_cpu timers "fps=$fps" "size=$MOVIE_SIZE"  # the movie's size at the lesson's rate
   bare_playing+=("$CPU")
 done
 echo "# playing CPU %, park: ${playing[*]}; bare ${MOVIE_SIZE} at $fps fps: ${bare_playing[*]}"
