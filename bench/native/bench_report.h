@@ -1,4 +1,4 @@
-// Timing and the one-line result format shared by the native benchmarks.
+// Timing and the one-line result format shared by the native benchmarks and those built for Wine.
 #pragma once
 #include <algorithm>
 #include <chrono>

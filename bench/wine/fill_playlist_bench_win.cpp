@@ -6,13 +6,12 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/native/bench_report.h"
 #include "common/file_io.h"
 #include "common/text.h"
 #include "park/app/globals.h"
@@ -26,15 +25,6 @@ namespace {
 constexpr int kRuns = 5;
 constexpr const char* kPlayer = "PlayerWindow";
 constexpr const char* kList = "播放列表框";
-
-double NowSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 void Pump() {
   MSG msg;
@@ -81,11 +71,11 @@ Times Measure(park::Runtime& rt, const std::string& category, int count) {
     // The park fills the list while the player is created, before it is shown.
     rt.SetWindowInt(kPlayer, park::WindowProp::Visible, 0);
     Pump();
-    const double t0 = NowSeconds();
+    const double t0 = bench::NowSeconds();
     const size_t listed = BareListing(folder + "*.swf");
-    const double t1 = NowSeconds();
+    const double t1 = bench::NowSeconds();
     park::FillPlaylist(rt, folder);
-    const double t2 = NowSeconds();
+    const double t2 = bench::NowSeconds();
     const int items = rt.GetControlInt(kPlayer, kList, park::ControlProp::ListCount);
     if (listed != static_cast<size_t>(count) || items != count + 1) {
       std::fprintf(stderr, "bench: %s listed %u, list holds %d, expected %d\n", category.c_str(),
@@ -100,17 +90,9 @@ Times Measure(park::Runtime& rt, const std::string& category, int count) {
     bare.push_back(t1 - t0);
     fill.push_back(t2 - t1);
   }
-  t.bare = Median(bare);
-  t.fill = Median(fill);
+  t.bare = bench::Median(bare);
+  t.fill = bench::Median(fill);
   return t;
-}
-
-bool Line(const char* name, double value, double baseline, const char* unit, double goal) {
-  const double ratio = value / baseline;
-  std::printf("%s: %.3f %s (baseline %.3f %s) ratio %.2f goal %.2f %s\n", name, value, unit, baseline, unit, ratio,
-              goal, ratio <= goal ? "OK" : "OVER");
-  std::fflush(stdout);
-  return ratio <= goal;
 }
 
 }  // namespace
@@ -137,12 +119,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const Times small = Measure(rt, "small", 1000);
     const Times large = Measure(rt, "large", 10000);
     if (small.ok && large.ok) {
-      ok = Line("FillPlaylist 10000 files (win64 under Wine, list box)", large.fill * 1e3, large.bare * 1e3, "ms", 1.5);
-      ok &= Line("FillPlaylist 1000 files (win64 under Wine, list box)", small.fill * 1e3, small.bare * 1e3, "ms", 1.5);
-      ok &= Line("FillPlaylist per-file time 10000 vs 1000 files (win64 under Wine)", large.fill / 10000 * 1e6,
-                 small.fill / 1000 * 1e6, "us", 2.0);
-      Line("bare listing per-file time 10000 vs 1000 files (win64 under Wine, for comparison)",
-           large.bare / 10000 * 1e6, small.bare / 1000 * 1e6, "us", 2.0);
+      ok = bench::Report("FillPlaylist 10000 files (win64 under Wine, list box)", large.fill * 1e3,
+                         large.bare * 1e3, "ms", 1.5);
+      ok &= bench::Report("FillPlaylist 1000 files (win64 under Wine, list box)", small.fill * 1e3,
+                          small.bare * 1e3, "ms", 1.5);
+      ok &= bench::Report("FillPlaylist per-file time 10000 vs 1000 files (win64 under Wine)",
+                          large.fill / 10000 * 1e6, small.fill / 1000 * 1e6, "us", 2.0);
+      bench::Report("bare listing per-file time 10000 vs 1000 files (win64 under Wine, for comparison)",
+                    large.bare / 10000 * 1e6, small.bare / 1000 * 1e6, "us", 2.0);
     }
     std::fflush(stdout);
     std::_Exit(ok ? 0 : 3);  // skips closing the windows: the runtime would end the program there

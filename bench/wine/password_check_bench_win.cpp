@@ -4,8 +4,6 @@
 #include <windows.h>
 #include <bcrypt.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/native/bench_report.h"
 #include "park/app/parent_password.h"
 #include "park/runtime/model/window_model.h"
 
@@ -54,15 +53,6 @@ class MemoryRuntime : public park::model::ModelRuntime {
 constexpr int kRuns = 5;
 constexpr char kPassword[] = "580317";
 
-double NowSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 int HexDigit(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
 
 std::vector<unsigned char> FromHex(const std::string& hex) {
@@ -92,14 +82,14 @@ int wmain() {
   std::vector<double> bare, check;
   for (int run = 0; run < kRuns; ++run) {
     unsigned char out[32];
-    const double t0 = NowSeconds();
+    const double t0 = bench::NowSeconds();
     const NTSTATUS st = BCryptDeriveKeyPBKDF2(alg, reinterpret_cast<PUCHAR>(const_cast<char*>(kPassword)),
                                               static_cast<ULONG>(std::strlen(kPassword)), salt.data(),
                                               static_cast<ULONG>(salt.size()), park::kPasswordIterations, out,
                                               sizeof out, 0);
-    const double t1 = NowSeconds();
+    const double t1 = bench::NowSeconds();
     const bool matches = park::ParentPasswordMatches(rt, kPassword);
-    const double t2 = NowSeconds();
+    const double t2 = bench::NowSeconds();
     if (st != 0 || std::memcmp(out, digest.data(), sizeof out) != 0 || !matches) {
       std::fprintf(stderr, "bench: derivations disagree\n");
       return 1;
@@ -108,9 +98,7 @@ int wmain() {
     check.push_back(t2 - t1);
   }
   BCryptCloseAlgorithmProvider(alg, 0);
-  const double value = Median(check) * 1e3, baseline = Median(bare) * 1e3, ratio = value / baseline;
-  std::printf("ParentPasswordMatches 600000 iterations (win64 under Wine, CNG): %.3f ms (baseline %.3f ms) ratio %.2f "
-              "goal 1.10 %s\n",
-              value, baseline, ratio, ratio <= 1.1 ? "OK" : "OVER");
-  return ratio <= 1.1 ? 0 : 3;
+  const bool ok = bench::Report("ParentPasswordMatches 600000 iterations (win64 under Wine, CNG)",
+                                bench::Median(check) * 1e3, bench::Median(bare) * 1e3, "ms", 1.1);
+  return ok ? 0 : 3;
 }
