@@ -22,17 +22,25 @@ std::wstring ResourceName(const std::string& asset) {
   }
   return name;
 }
+
+HRSRC FindAsset(const std::string& asset) {
+  if (asset.empty()) return nullptr;
+  return FindResourceW(nullptr, ResourceName(asset).c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+}
 }  // namespace
 
 std::string AssetBytes(const std::string& asset) {
-  if (asset.empty()) return "";
-  HRSRC res = FindResourceW(nullptr, ResourceName(asset).c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+  HRSRC res = FindAsset(asset);
   if (!res) return "";
   HGLOBAL loaded = LoadResource(nullptr, res);
   DWORD size = SizeofResource(nullptr, res);
   const void* data = loaded ? LockResource(loaded) : nullptr;
   if (!data || size == 0) return "";
   return std::string(static_cast<const char*>(data), size);
+}
+
+bool AssetExists(const std::string& asset) {
+  return FindAsset(asset) != nullptr;
 }
 
 Picture::~Picture() {

@@ -12,6 +12,7 @@ namespace park::win32 {
 
 // "main_map.jpg" -> the bytes of resource MAIN_MAP_JPG; empty when there is none.
 std::string AssetBytes(const std::string& asset);
+bool AssetExists(const std::string& asset);
 
 // A decoded picture: the pixels the build decoded beforehand, drawn straight from the program's
 // resources; or the frames of a bitmap (several for an animated GIF); or an icon with its mask.

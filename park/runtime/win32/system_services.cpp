@@ -308,12 +308,16 @@ void Win32Runtime::EndBusy() {
   }
 }
 
-void Win32Runtime::ExitProcess(int code) {
-  StartShortcutWriter();
-  if (shortcutWriter_.joinable()) shortcutWriter_.join();
+void Win32Runtime::ReleaseTunes() {
   for (const auto& w : Windows())
     if (NativeWindow* nw = Native(*w)) nw->tune.Stop();
   tuneFiles_.DeleteAll();
+}
+
+void Win32Runtime::ExitProcess(int code) {
+  StartShortcutWriter();
+  if (shortcutWriter_.joinable()) shortcutWriter_.join();
+  ReleaseTunes();
   ::ExitProcess(static_cast<UINT>(code));
 }
 

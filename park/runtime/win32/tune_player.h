@@ -8,16 +8,29 @@
 
 namespace park::win32 {
 
-// The tune assets written out for MCI, which plays files only; deleted at the end.
+// The tune assets written out for MCI, which plays files only: %TEMP%\mirako_<process id>_<asset>,
+// deleted at the end. Each stays open here while the park runs, without delete sharing: a file
+// that another park still holds cannot be deleted, and that is how a start tells a running park's
+// files from those that a park ended by a power cut or a kill left behind.
 class TuneFiles {
  public:
   ~TuneFiles() { DeleteAll(); }
   std::wstring FileFor(const std::string& asset);  // empty when it cannot be written
-  void DeleteAll();
+  void DeleteAll();  // the tunes playing them must be closed first
+  // Deletes the files of parks that no longer run; the files of running parks refuse.
+  static void RemoveLeftovers();
 
  private:
-  std::map<std::string, std::wstring> files_;
+  struct File {
+    std::wstring path;
+    HANDLE held = INVALID_HANDLE_VALUE;
+  };
+  std::map<std::string, File> files_;
 };
+
+// Whether a file name in the temporary folder is one that TuneFiles writes: exactly
+// "mirako_<digits>_<asset>", the asset an embedded one, named as the park names its assets.
+bool IsTuneFileName(const std::wstring& name);
 
 class TunePlayer {
  public:

@@ -193,6 +193,8 @@ class Win32Runtime : public model::ModelRuntime {
   void StartAnimation(NativeWindow& nw);
   LRESULT ControlColor(HWND child, HDC dc, UINT msg);
   void ArmPump();
+  // Stops every tune and deletes the tune files: at the end, and when the session ends.
+  void ReleaseTunes();
   const wchar_t* ClassFor(const model::Window& w);
 
   HINSTANCE instance_;

@@ -232,6 +232,10 @@ LRESULT Win32Runtime::WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM w
     case WM_WINDOWPOSCHANGED:
       if (!nw.placing) ReadBackRect(nw);  // moved by the user
       break;
+    case WM_ENDSESSION:
+      // The process may be ended as soon as this returns, with no destructor run.
+      if (wp) ReleaseTunes();
+      return 0;
     case MM_MCINOTIFY:
       nw.tune.Notified(wp, hwnd);
       return 0;
