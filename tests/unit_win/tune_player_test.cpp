@@ -1,5 +1,8 @@
-// The tune files in the temporary folder: which are ours, which a start removes.
+// The tune files in the temporary folder (which are ours, which a start removes) and the tune
+// player's completion notices, with MCI as Wine gives it without a sound device: a play never
+// ends by itself, and a play over a play notifies "aborted" for the first.
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@ namespace {
 
 using park::win32::IsTuneFileName;
 using park::win32::TuneFiles;
+using park::win32::TunePlayer;
 
 constexpr char kTune[] = "main_tune.mid";
 
@@ -103,6 +107,85 @@ TEST_F(TempFolder, AStartRemovesWhatEndedParksLeftAndNothingElse) {
   CloseHandle(reader);
   running.DeleteAll();
   EXPECT_FALSE(Exists(file));
+}
+
+// The window that tunes notify: it hands their notices to the player, and keeps what came.
+struct NoticeWindow {
+  TunePlayer player;
+  std::vector<std::pair<WPARAM, LPARAM>> notices;
+  HWND hwnd = nullptr;
+
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == MM_MCINOTIFY) {
+      auto* self = reinterpret_cast<NoticeWindow*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+      self->notices.emplace_back(wp, lp);
+      self->player.Notified(wp, lp, h);
+      return 0;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+  }
+  NoticeWindow() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TuneNoticeTest";
+    RegisterClassExW(&wc);
+    hwnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~NoticeWindow() {
+    player.Stop();
+    DestroyWindow(hwnd);
+  }
+  // What reaches the window now: MCI posts at once here.
+  std::vector<std::pair<WPARAM, LPARAM>> Pump() {
+    notices.clear();
+    MSG m;
+    while (PeekMessageW(&m, hwnd, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    return notices;
+  }
+};
+
+TEST_F(TempFolder, OnlyTheEndOfTheOpenTunePlaysItAgain) {
+  TuneFiles files;
+  NoticeWindow w;
+  w.player.Start(files, kTune, w.hwnd);
+  ASSERT_TRUE(w.player.Playing());
+  ASSERT_NE(w.player.Device(), 0u);
+  EXPECT_TRUE(w.Pump().empty());
+  const LPARAM open = w.player.Device();
+  struct Case {
+    WPARAM status;
+    LPARAM device;
+    bool playsAgain;  // seen as the "aborted" notice of the play it replaces
+  } cases[] = {
+      {MCI_NOTIFY_SUCCESSFUL, open + 1, false},
+      {MCI_NOTIFY_ABORTED, open, false},
+      {MCI_NOTIFY_SUCCESSFUL, open, true},
+  };
+  for (const Case& c : cases) {
+    w.player.Notified(c.status, c.device, w.hwnd);
+    const auto after = w.Pump();
+    const std::vector<std::pair<WPARAM, LPARAM>> replaced = {{MCI_NOTIFY_ABORTED, open}};
+    EXPECT_EQ(after, c.playsAgain ? replaced : decltype(after){}) << "status " << c.status << " device " << c.device;
+  }
+}
+
+TEST_F(TempFolder, TheEndOfAStoppedTuneDoesNotRestartTheNext) {
+  TuneFiles files;
+  NoticeWindow w;
+  w.player.Start(files, kTune, w.hwnd);
+  ASSERT_TRUE(w.player.Playing());
+  // The tune ended just before it was stopped: its notice waits in the queue.
+  PostMessageW(w.hwnd, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(w.player.Device()));
+  w.player.Stop();
+  w.player.Start(files, kTune, w.hwnd);  // MCI gives it the same device id again
+  ASSERT_TRUE(w.player.Playing());
+  EXPECT_TRUE(w.Pump().empty()) << "a notice of the stopped tune reached the window";
+  // The next tune is still the one first played: a play over it would notify "aborted".
+  w.player.Stop();
+  EXPECT_TRUE(w.Pump().empty());
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "park/runtime/win32/tune_player.h"
 
-#include <mmsystem.h>
-
 #include "common/text.h"
 #include "park/runtime/win32/resources.h"
 
@@ -98,6 +96,8 @@ void TunePlayer::Start(TuneFiles& files, const std::string& asset, HWND notify) 
   const std::wstring open = L"open \"" + file + L"\" type sequencer alias " + alias;
   if (mciSendStringW(open.c_str(), nullptr, 0, nullptr) != 0) return;
   alias_ = alias;
+  device_ = mciGetDeviceIDW(alias_.c_str());
+  notify_ = notify;
   mciSendStringW((L"play " + alias_ + L" from 0 notify").c_str(), nullptr, 0, notify);
 }
 
@@ -105,12 +105,21 @@ void TunePlayer::Stop() {
   if (alias_.empty()) return;
   const std::wstring alias = alias_;
   alias_.clear();  // first, so the "aborted" notice finds nothing to repeat
+  device_ = 0;
   mciSendStringW((L"stop " + alias).c_str(), nullptr, 0, nullptr);
   mciSendStringW((L"close " + alias).c_str(), nullptr, 0, nullptr);
+  // MCI gives the next tune the same device id again: a notice of this one still queued (its end,
+  // just before the stop) would pass for the next one's. Every notice queued for the window is
+  // this player's, and its device is closed now. Posted messages only: nothing runs meanwhile.
+  MSG stale;
+  while (notify_ && PeekMessageW(&stale, notify_, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE | PM_QS_POSTMESSAGE)) {
+  }
+  notify_ = nullptr;
 }
 
-void TunePlayer::Notified(WPARAM status, HWND notify) {
-  if (status == MCI_NOTIFY_SUCCESSFUL && Playing())
+void TunePlayer::Notified(WPARAM status, LPARAM device, HWND notify) {
+  // A notice of a tune closed since (its end came just before Stop) must not restart the next one.
+  if (status == MCI_NOTIFY_SUCCESSFUL && Playing() && static_cast<MCIDEVICEID>(device) == device_)
     mciSendStringW((L"play " + alias_ + L" from 0 notify").c_str(), nullptr, 0, notify);
 }
 

@@ -2,6 +2,7 @@
 // again each time it ends, while the window is shown.
 #pragma once
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <map>
 #include <string>
@@ -39,11 +40,14 @@ class TunePlayer {
   void Start(TuneFiles& files, const std::string& asset, HWND notify);
   void Stop();
   bool Playing() const { return !alias_.empty(); }
-  // MM_MCINOTIFY reached the window: a tune that ended plays again.
-  void Notified(WPARAM status, HWND notify);
+  MCIDEVICEID Device() const { return device_; }  // 0 while none is open
+  // MM_MCINOTIFY reached the window, about `device`: the open tune that ended plays again.
+  void Notified(WPARAM status, LPARAM device, HWND notify);
 
  private:
   std::wstring alias_;  // MCI alias while open
+  MCIDEVICEID device_ = 0;
+  HWND notify_ = nullptr;
 };
 
 }  // namespace park::win32

@@ -237,7 +237,7 @@ LRESULT Win32Runtime::WindowProc(NativeWindow& nw, HWND hwnd, UINT msg, WPARAM w
       if (wp) ReleaseTunes();
       return 0;
     case MM_MCINOTIFY:
-      nw.tune.Notified(wp, hwnd);
+      nw.tune.Notified(wp, lp, hwnd);
       return 0;
     case WM_COPYDATA:
       return AnswerQuery(nw, wp, lp);
