@@ -51,8 +51,7 @@ int RunPark(Runtime& rt) {
   rt.PrefetchHttpGet(settings::kUpdateVersionUrl);
   // The end-of-program clean-up of g_categoryFolder is the std::string's own destructor.
   rt.LoadWindow(forms::MainWindowDef());
-  rt.RunMessageLoop();
-  return 0;
+  return rt.RunMessageLoop();
 }
 
 }  // namespace park

@@ -146,6 +146,27 @@ TEST_F(MainWindowTest, EscClosesTheProgramWithoutAMessage) {
   EXPECT_TRUE(rt->Messages().empty());
 }
 
+// A park window that the window system cannot make ends the program with an exit code not 0:
+// living on unseen, the park would hold the single-start guard and every later start would end.
+TEST_F(MainWindowTest, AStartWindowThatCannotBeMadeEndsTheProgram) {
+  rt->FailWindowCreation("MainWindow");
+  EXPECT_EQ(park::RunPark(*rt), park::model::ModelRuntime::kWindowSystemFailedExit);
+  EXPECT_TRUE(rt->MainLoopEnded());
+  EXPECT_TRUE(rt->LoadedWindows().empty());
+  EXPECT_TRUE(rt->HttpRequests().empty()) << "its Created handler ran";
+}
+
+TEST_F(MainWindowTest, APlayerThatCannotBeMadeEndsTheProgram) {
+  StartPark();
+  rt->FailWindowCreation("PlayerWindow");
+  rt->Click("MainWindow", "学古诗");
+  EXPECT_TRUE(rt->MainLoopEnded());
+  EXPECT_EQ(rt->RunMessageLoop(), park::model::ModelRuntime::kWindowSystemFailedExit);
+  EXPECT_TRUE(rt->LoadedWindows().empty());
+  StartPark();
+  EXPECT_TRUE(rt->LoadedWindows().empty()) << "a window loads after the end";
+}
+
 TEST_F(MainWindowTest, ToolbarButtonsWithoutHandlerChangeNothing) {
   StartPark();
   rt->ClearLog();

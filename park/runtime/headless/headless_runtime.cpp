@@ -32,6 +32,7 @@ struct HeadlessRuntime::Impl {
   std::optional<int> widthLimit;
   std::map<std::string, std::string> httpReplies;
   std::vector<std::string> failingWrites;
+  std::vector<std::string> failingWindows;
   std::string desktopFolder = "C:\\Users\\Public\\Desktop\\";
   bool startProgramResult = true;
 };
@@ -42,6 +43,11 @@ HeadlessRuntime::~HeadlessRuntime() { CloseAllWindows(); }
 
 void HeadlessRuntime::UnknownControl(const std::string& window, const std::string& control) {
   throw std::logic_error("no control " + control + " in " + window);
+}
+
+bool HeadlessRuntime::ViewCreate(model::Window& w) {
+  const auto& failing = impl_->failingWindows;
+  return std::find(failing.begin(), failing.end(), w.def.name) == failing.end();
 }
 
 // The window system activates a window as it shows it.
@@ -139,7 +145,7 @@ void HeadlessRuntime::ExitProcess(int code) {
   throw ProcessExited(code);
 }
 
-int HeadlessRuntime::RunMessageLoop() { return 0; }
+int HeadlessRuntime::RunMessageLoop() { return ExitCode(); }
 
 // --- driving ---
 
@@ -301,6 +307,7 @@ void HeadlessRuntime::SetHttpReply(const std::string& url, const std::string& bo
 void HeadlessRuntime::SetDesktopFolder(const std::string& folder) { impl_->desktopFolder = folder; }
 
 void HeadlessRuntime::FailWritesTo(const std::string& path) { impl_->failingWrites.push_back(path); }
+void HeadlessRuntime::FailWindowCreation(const std::string& window) { impl_->failingWindows.push_back(window); }
 
 void HeadlessRuntime::SetStartProgramResult(bool ok) { impl_->startProgramResult = ok; }
 

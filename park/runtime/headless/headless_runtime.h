@@ -51,7 +51,7 @@ class HeadlessRuntime : public model::ModelRuntime {
   void BeginBusy() override;
   void EndBusy() override;
   [[noreturn]] void ExitProcess(int code) override;
-  int RunMessageLoop() override;  // returns at once: tests drive events themselves
+  int RunMessageLoop() override;  // returns ExitCode() at once: tests drive events themselves
 
   // --- driving, as a user and the system would ---
   // Advances virtual time; timers fire in due order, each at its own due times
@@ -103,6 +103,7 @@ class HeadlessRuntime : public model::ModelRuntime {
   void SetHttpReply(const std::string& url, const std::string& body);  // unknown URLs fail ("")
   void SetDesktopFolder(const std::string& folder);                    // ends with backslash
   void FailWritesTo(const std::string& path);                          // WriteFileAtomic fails for it
+  void FailWindowCreation(const std::string& window);  // the window system cannot make that window
   void SetStartProgramResult(bool ok);
 
   // --- records ---
@@ -133,6 +134,7 @@ class HeadlessRuntime : public model::ModelRuntime {
   void Note(const std::string& entry) override { log_.push_back(entry); }
   // A handler naming a control its window does not have is a fault worth seeing at once.
   void UnknownControl(const std::string& window, const std::string& control) override;
+  bool ViewCreate(model::Window& w) override;
   void ViewShow(model::Window& w) override;
   void ViewFront(model::Window& w) override;
   void ViewPlace(model::Window& w) override;

@@ -192,6 +192,7 @@ void ModelRuntime::Centre(Window& w) {
 }
 
 void ModelRuntime::LoadWindow(const WindowDef& def) {
+  if (exitCode_ == kWindowSystemFailedExit) return;  // it could not be shown either
   if (Window* loaded = WindowNamed(def.name)) {
     // One instance per definition: a second load brings the one there is to the front.
     auto it = std::find_if(windows_.begin(), windows_.end(), [loaded](const auto& p) { return p.get() == loaded; });
@@ -240,7 +241,10 @@ void ModelRuntime::LoadWindow(const WindowDef& def) {
   const uint64_t instance = w.instance;
   windows_.push_back(std::move(owned));
   Note("LoadWindow " + name);
-  ViewCreate(w);
+  if (!ViewCreate(w)) {
+    WindowSystemFailed();
+    return;
+  }
   ViewTimersChanged();
 
   // Created sees the controls as defined and the window placed, not yet shown; what it
@@ -284,15 +288,30 @@ void ModelRuntime::SweepClosed() {
   }
 }
 
-void ModelRuntime::CloseAllWindows() {
+void ModelRuntime::WindowSystemFailed() {
+  if (programEnded_) return;
+  Note("WindowSystemFailed");
+  programEnded_ = true;
+  exitCode_ = kWindowSystemFailedExit;
+  CloseEveryWindow();
+  ViewProgramEnded();
+  ViewTimersChanged();
+}
+
+void ModelRuntime::CloseEveryWindow() {
   while (!windows_.empty()) {
     std::unique_ptr<Window> w = std::move(windows_.back());
     windows_.pop_back();
     w->closed = true;
+    for (auto& c : w->controls) c.timer.Disarm();
     ViewClose(*w);
     closed_.push_back(std::move(w));
   }
   EndPress();
+}
+
+void ModelRuntime::CloseAllWindows() {
+  CloseEveryWindow();
   SweepClosed();
 }
 

@@ -110,7 +110,8 @@ class ModelRuntime : public Runtime {
 
   // Builds the window and its controls, runs Created, then shows the window when its Visible
   // property (the definition's, or what Created wrote) is on. A window already loaded is not
-  // built again: it comes to the front, with no second Created.
+  // built again: it comes to the front, with no second Created. After WindowSystemFailed no
+  // window loads.
   void LoadWindow(const WindowDef& def) override;
   bool IsLoaded(const std::string& window) override;
   // By command: the Closing handler does not run. A window that ends the program takes
@@ -139,6 +140,9 @@ class ModelRuntime : public Runtime {
   // Loaded windows, the one furthest back first and the front one last.
   std::vector<std::string> LoadedWindows() const;
   bool ProgramEnded() const { return programEnded_; }
+  // What the program ends with: 0, or kWindowSystemFailedExit after WindowSystemFailed.
+  int ExitCode() const { return exitCode_; }
+  static constexpr int kWindowSystemFailedExit = 3;
   // Whether the control is drawn pressed: a press on it is held, and the mouse (if it pressed) is over it.
   bool ShowsPressed(const Window& w, const Control& c) const;
   bool Holds(const Window& w, const Control& c) const;  // a press on it is held, the mouse over it or not
@@ -210,11 +214,18 @@ class ModelRuntime : public Runtime {
   // closed window can still be on the stack.
   void SweepClosed();
   void CloseAllWindows();  // the runtime ends: every window, without handlers
+  // The runtime cannot make what the park needs (a window, the timers' clock). The park cannot
+  // show itself or keep time, and living on without would hold the single-start guard for a park
+  // that nobody sees: the program ends with kWindowSystemFailedExit, every window closed without
+  // handlers.
+  void WindowSystemFailed();
 
   // --- the runtime's side (hooks; the model has already changed when they are called) ---
   virtual void Note(const std::string& /*entry*/) {}  // every state-changing call, in order
   virtual void UnknownControl(const std::string& /*window*/, const std::string& /*control*/) {}
-  virtual void ViewCreate(Window& /*w*/) {}   // before Created: what Created needs (the window, its movies)
+  // Before Created: what Created needs (the window, its movies). False: the window could not be
+  // made, and the program ends (WindowSystemFailed).
+  virtual bool ViewCreate(Window& /*w*/) { return true; }
   virtual void ViewCreated(Window& /*w*/) {}  // after Created: the rest, as Created left it; not shown
   virtual void ViewShow(Window& /*w*/) {}     // w.visible changed (after Created)
   virtual void ViewFront(Window& /*w*/) {}    // a load of a loaded window: bring it to the front
@@ -234,7 +245,7 @@ class ModelRuntime : public Runtime {
   virtual void ViewPress(Window& /*w*/, Control& /*c*/, bool /*held*/) {}
   virtual void ViewFocus(Window& /*w*/) {}  // the model moved the focus to w.focus
   virtual void ViewTimersChanged() {}  // NextDueTime() may have changed
-  virtual void ViewProgramEnded() {}
+  virtual void ViewProgramEnded() {}  // the message loop ends, with ExitCode()
 
  private:
   struct Press {
@@ -254,6 +265,7 @@ class ModelRuntime : public Runtime {
   void Arm(Control& c);
   void SetChecked(Window& w, Control& c, bool checked);
   void Centre(Window& w);
+  void CloseEveryWindow();  // without handlers, the press ended
   bool StillThere(const std::string& name, uint64_t instance);
 
   const HandlerTable* handlers_ = nullptr;
@@ -264,6 +276,7 @@ class ModelRuntime : public Runtime {
   bool inTick_ = false;
   std::optional<Press> press_;
   bool programEnded_ = false;
+  int exitCode_ = 0;
   std::string messageCaption_, userAgent_;
 };
 

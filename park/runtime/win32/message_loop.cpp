@@ -2,6 +2,8 @@
 // pump: one OS timer for the next due time of the model's timers, and work posted for later.
 #include "park/runtime/win32/win32_runtime.h"
 
+#include "park/runtime/win32/test_faults.h"
+
 namespace park::win32 {
 
 namespace {
@@ -32,7 +34,12 @@ void Win32Runtime::ArmPump() {
   const UINT delay = static_cast<UINT>(std::max<uint64_t>(kShortestWait, wait));
   // The OS timer repeats by itself: a 10 ms clock keeps one timer instead of re-arming at every tick.
   if (delay == pumpArmed_) return;
-  SetTimer(pump_, kPumpTimer, delay, nullptr);
+  if (FailsForTest(TestFault::Timer) || !SetTimer(pump_, kPumpTimer, delay, nullptr)) {
+    // No usage clock and no eye-rest lock from here on: the park ends.
+    pumpArmed_ = 0;
+    WindowSystemFailed();
+    return;
+  }
   pumpArmed_ = delay;
 }
 

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "park/runtime/win32/control_factory.h"
 #include "park/runtime/win32/painting.h"
+#include "park/runtime/win32/test_faults.h"
 #include "park/runtime/win32/window_procs.h"
 
 namespace park::win32 {
@@ -59,7 +60,10 @@ COLORREF ColorRefOf(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 
 Win32Runtime::Win32Runtime(HINSTANCE instance) : instance_(instance) {
   TuneFiles::RemoveLeftovers();
   RegisterWindowClasses(instance);
-  pump_ = CreateWindowExW(0, kPumpClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+  if (!FailsForTest(TestFault::Window))
+    pump_ = CreateWindowExW(0, kPumpClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+  // Without it no timer runs (no usage clock, no eye-rest lock) and no tune starts.
+  if (!pump_) WindowSystemFailed();
 }
 
 Win32Runtime::~Win32Runtime() {
@@ -113,7 +117,7 @@ const wchar_t* Win32Runtime::ClassFor(const model::Window& w) {
   return it->second.empty() ? kWindowClass : it->second.c_str();
 }
 
-void Win32Runtime::ViewCreate(model::Window& w) {
+bool Win32Runtime::ViewCreate(model::Window& w) {
   auto owned = std::make_unique<NativeWindow>();
   NativeWindow& nw = *owned;
   w.native = std::move(owned);
@@ -121,10 +125,16 @@ void Win32Runtime::ViewCreate(model::Window& w) {
   nw.window = &w;
   nw.placing = true;
   const wchar_t* cls = ClassFor(w);
-  CreateWindowExW(ExStyleFor(w), cls, Wide(w.caption).c_str(), StyleFor(w), w.rect.left, w.rect.top, w.rect.width,
-                  w.rect.height, nullptr, nullptr, instance_, &nw);
+  // The class may be missing too (RegisterClassExW failed): then this fails.
+  const HWND made = FailsForTest(TestFault::Window)
+                        ? nullptr
+                        : CreateWindowExW(ExStyleFor(w), cls, Wide(w.caption).c_str(), StyleFor(w), w.rect.left,
+                                          w.rect.top, w.rect.width, w.rect.height, nullptr, nullptr, instance_, &nw);
   nw.placing = false;
-  if (!nw.hwnd) return;
+  if (!made) {
+    nw.hwnd = nullptr;  // WM_NCCREATE may have set it before the making failed
+    return false;
+  }
   TagWithName(nw.hwnd, w.def.name);
   // A class with the window's icon gave it already.
   if (cls != kWindowClass)
@@ -137,6 +147,7 @@ void Win32Runtime::ViewCreate(model::Window& w) {
   // so that none is moved, filled or hidden again one message at a time.
   for (auto& c : w.controls)
     if (c.def.kind == ControlKind::Movie) CreateWithContainers(w, c);
+  return true;
 }
 
 void Win32Runtime::ViewCreated(model::Window& w) {
@@ -369,6 +380,6 @@ void Win32Runtime::ViewRaise(model::Window& w, model::Control& c) {
   }
 }
 
-void Win32Runtime::ViewProgramEnded() { PostQuitMessage(0); }
+void Win32Runtime::ViewProgramEnded() { PostQuitMessage(ExitCode()); }
 
 }  // namespace park::win32

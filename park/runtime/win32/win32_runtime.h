@@ -12,6 +12,8 @@
 //   system_services.cpp  files, HTTP, shell, program start, shortcut, busy, exit
 //   driver_query.cpp     test builds only: answers the end-to-end driver (driver_query.h);
 //                        driver_query_off.cpp stands in for it in the release build
+//   test_faults.cpp      test builds only: window and timer failures asked for (test_faults.h);
+//                        test_faults_off.cpp in the release build
 //   tune_player.cpp      the background tune
 //   gdi_cache.cpp        pictures, fonts, brushes, cursors;  resources.cpp  the embedded assets
 #pragma once
@@ -146,7 +148,7 @@ class Win32Runtime : public model::ModelRuntime {
   int FocusOwner(model::Window& w, HWND focus);
 
  protected:
-  void ViewCreate(model::Window& w) override;
+  bool ViewCreate(model::Window& w) override;
   void ViewCreated(model::Window& w) override;
   void ViewShow(model::Window& w) override;
   void ViewFront(model::Window& w) override;
