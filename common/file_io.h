@@ -8,7 +8,8 @@
 
 namespace mirako {
 
-// The whole file, or nothing when it cannot be opened or read. Reads at most `limit` bytes.
+// The whole file, or nothing when it cannot be opened or read whole: a file longer than
+// `limit` bytes is not read at all.
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit = 64u << 20);
 
 enum class WriteResult { Ok, Failed };
@@ -17,7 +18,8 @@ enum class WriteResult { Ok, Failed };
 // which is flushed to disk and then put in place of the old file in one step. Only when the
 // folder takes no new file is the file overwritten in place, and then only once the disk has
 // given the room for the new content. A failed write leaves every byte of the old file.
-// Never creates folders. Tells the caller whether the new content is on disk.
+// The file keeps its attributes and access rights. Temporary files of this file that a killed
+// write left go first. Never creates folders. Tells the caller whether the new content is on disk.
 WriteResult WriteFileAtomic(const std::string& path, const std::string& bytes);
 
 // Names (without folder) of the regular files matching a pattern "folder\*.ext" in the

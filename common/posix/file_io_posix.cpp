@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,8 +50,9 @@ class PosixFile : public LayerFile {
       out.append(buf, static_cast<size_t>(n));
     }
   }
-  bool WriteFromStart(const std::string& bytes) override {
-    return ::lseek(fd_, 0, SEEK_SET) == 0 && WriteAll(fd_, bytes);
+  bool WriteAt(uint64_t offset, const std::string& bytes) override {
+    const off_t at = static_cast<off_t>(offset);
+    return ::lseek(fd_, at, SEEK_SET) == at && WriteAll(fd_, bytes);
   }
   bool Reserve(uint64_t size) override {
     struct stat st {};
@@ -78,11 +80,28 @@ class PosixFiles : public FileLayer {
     return ::stat(HostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
   std::unique_ptr<LayerFile> CreateTemporary(const std::string& beside, std::string& path) override {
-    std::string tmp = HostPath(beside) + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return nullptr;
-    path = tmp;
-    return std::make_unique<PosixFile>(fd);
+    static const char kDigits[] = "0123456789abcdef";
+    const std::string target = HostPath(beside);
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    uint32_t seed = static_cast<uint32_t>(now.tv_nsec) ^ (static_cast<uint32_t>(::getpid()) << 16);
+    for (int attempt = 0; attempt < 16; ++attempt, seed = seed * 1103515245u + 12345u) {
+      std::string name = target + ".tmp-";
+      for (int shift = 28; shift >= 0; shift -= 4) name += kDigits[(seed >> shift) & 15];
+      // A new file's mode is what the umask leaves of 0666; over an existing file, that file's.
+      const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) return nullptr;
+      struct stat st {};
+      if (::stat(target.c_str(), &st) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) {
+        ::close(fd);
+        ::unlink(name.c_str());
+        return nullptr;
+      }
+      path = name;
+      return std::make_unique<PosixFile>(fd);
+    }
+    return nullptr;
   }
   std::unique_ptr<LayerFile> OpenExisting(const std::string& path) override {
     const int fd = ::open(HostPath(path).c_str(), O_RDWR);
@@ -123,13 +142,19 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit) 
   FILE* f = std::fopen(HostPath(path).c_str(), "rb");
   if (!f) return std::nullopt;
   std::string out;
+  struct stat st {};
+  // A file beyond the limit is not read at all: a part of it would pass for the whole.
+  bool failed = ::fstat(::fileno(f), &st) != 0 || static_cast<uint64_t>(st.st_size) > limit;
+  if (!failed && S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   size_t n;
-  while (out.size() < limit && (n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool failed = std::ferror(f) != 0;
+  while (!failed && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    out.append(buf, n);
+    failed = out.size() > limit;  // it grew while being read
+  }
+  failed = failed || std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return std::nullopt;
-  if (out.size() > limit) out.resize(limit);
   return out;
 }
 

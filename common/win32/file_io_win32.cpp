@@ -48,7 +48,8 @@ class Win32File : public LayerFile {
 
   bool ReadAll(std::string& out) override {
     out.clear();
-    if (!Rewind()) return false;
+    LARGE_INTEGER zero{};
+    if (!::SetFilePointerEx(h_, zero, nullptr, FILE_BEGIN)) return false;
     char buf[65536];
     for (;;) {
       DWORD n = 0;
@@ -57,7 +58,11 @@ class Win32File : public LayerFile {
       out.append(buf, n);
     }
   }
-  bool WriteFromStart(const std::string& bytes) override { return Rewind() && WriteAll(h_, bytes); }
+  bool WriteAt(uint64_t offset, const std::string& bytes) override {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return ::SetFilePointerEx(h_, at, nullptr, FILE_BEGIN) && WriteAll(h_, bytes);
+  }
   // Setting the end of file allocates the room: a full disk refuses it here.
   bool Reserve(uint64_t size) override {
     LARGE_INTEGER now;
@@ -73,10 +78,6 @@ class Win32File : public LayerFile {
   }
 
  private:
-  bool Rewind() {
-    LARGE_INTEGER zero{};
-    return ::SetFilePointerEx(h_, zero, nullptr, FILE_BEGIN) != 0;
-  }
   HANDLE h_;
 };
 
@@ -109,9 +110,23 @@ class Win32Files : public FileLayer {
     return nullptr;
   }
   std::unique_ptr<LayerFile> OpenExisting(const std::string& path) override { return Open(path, OPEN_EXISTING); }
+  // ReplaceFileW keeps the old file's attributes and security (a hidden file, rights that an
+  // installer gave that one file); MoveFileExW would give it the temporary file's. Wine's
+  // ReplaceFileW only renames, so the new file takes the old one's attributes first.
   bool Replace(const std::string& from, const std::string& to) override {
-    return ::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const std::wstring source = WidePath(from), target = WidePath(to);
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    const DWORD attrs = ::GetFileAttributesW(target.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES && ::GetLastError() == ERROR_FILE_NOT_FOUND)
+      return ::MoveFileExW(source.c_str(), target.c_str(), flags) != 0;
+    const DWORD carried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (attrs == INVALID_FILE_ATTRIBUTES) return false;
+    if ((attrs & carried) != 0 && !::SetFileAttributesW(source.c_str(), attrs & carried)) return false;
+    if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr, 0, nullptr, nullptr)) return true;
+    // The old file is gone and the new one still has its temporary name: put it in place.
+    return ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+           ::MoveFileExW(source.c_str(), target.c_str(), flags) != 0;
   }
   void Remove(const std::string& path) override { ::DeleteFileW(WidePath(path).c_str()); }
 };
@@ -128,20 +143,20 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit) 
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string out;
+  LARGE_INTEGER size{};
+  // A file beyond the limit is not read at all: a part of it would pass for the whole.
+  bool ok = ::GetFileSizeEx(h, &size) && static_cast<uint64_t>(size.QuadPart) <= limit;
+  if (ok) out.reserve(static_cast<size_t>(size.QuadPart));
   char buf[65536];
   DWORD n = 0;
-  bool ok = true;
-  while (out.size() < limit) {
-    if (!::ReadFile(h, buf, sizeof buf, &n, nullptr)) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
+  while (ok) {
+    if (!::ReadFile(h, buf, sizeof buf, &n, nullptr)) ok = false;
+    if (!ok || n == 0) break;
     out.append(buf, n);
+    ok = out.size() <= limit;  // it grew while being read
   }
   ::CloseHandle(h);
   if (!ok) return std::nullopt;
-  if (out.size() > limit) out.resize(limit);
   return out;
 }
 

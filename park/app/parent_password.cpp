@@ -1,6 +1,7 @@
 #include "park/app/parent_password.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "common/crypto.h"
@@ -18,6 +19,10 @@ constexpr size_t kSaltBytes = 16;
 constexpr size_t kDigestBytes = 32;
 // A damaged file must not be able to freeze the program in one derivation.
 constexpr uint32_t kMaxIterations = 10000000;
+constexpr size_t kMaxIterationDigits = 8;  // as many as kMaxIterations has
+// Marker, count, salt and digest with the '$' between them.
+constexpr size_t kLongestRecord =
+    std::char_traits<char>::length(kMarker) + 1 + kMaxIterationDigits + 1 + 2 * kSaltBytes + 1 + 2 * kDigestBytes;
 
 const PasswordCrypto kSystemCrypto{mirako::SecureRandomBytes, mirako::Pbkdf2HmacSha256};
 const PasswordCrypto* activeCrypto = &kSystemCrypto;
@@ -84,8 +89,11 @@ bool IsHashedForm(const std::string& value) {
   return value.compare(0, value.find('$'), kMarker) == 0;
 }
 
-// Marker, count, salt and digest, and nothing else; anything less is malformed.
+// Marker, count, salt and digest, and nothing else; anything less is malformed. A value longer
+// than any record is malformed before it is split, so that a damaged file costs no more than
+// its own size.
 bool ParseHashed(const std::string& value, HashedValue& out) {
+  if (value.size() > kLongestRecord) return false;
   const std::vector<std::string> fields = SplitFields(value);
   return fields.size() == 4 && ParseIterations(fields[1], out.iterations) &&
          ParseHex(fields[2], kSaltBytes, out.salt) && ParseHex(fields[3], kDigestBytes, out.digest);

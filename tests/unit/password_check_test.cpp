@@ -104,6 +104,9 @@ TEST_F(ParkCase, MalformedHashedValueMatchesNothing) {
       "pbkdf2-sha256$1000$" + kSalt + "$" + digest + "$",
       "pbkdf2-sha256$1000$" + kSalt + "$" + digest + "$x",
       "pbkdf2-sha256$1000$zz0102030405060708090a0b0c0d0e0f$" + digest,
+      // Longer than any well-formed record: a count of more digits than the largest count has.
+      "pbkdf2-sha256$000000001000$" + kSalt + "$" + digest,
+      "pbkdf2-sha256" + std::string(1 << 20, '$'),
   };
   for (const auto& v : values) {
     WriteIni("[家长密码]\r\n密码=" + v + "\r\n");

@@ -153,6 +153,26 @@ TEST_F(PanelCase, FailedWritesAreReportedAndChangeNothing) {
   EXPECT_TRUE(PanelShown());
 }
 
+// A file too large to be read whole: its keys read as empty, and it is never written back cut.
+TEST_F(PanelCase, AFileTooLargeToReadWholeIsNeverWrittenBack) {
+  const std::string comment = ";" + std::string(1021, 'x') + "\r\n";
+  std::string file;
+  file.reserve((65u << 20) + 100);
+  while (file.size() <= (64u << 20)) file += comment;
+  file += park_test::Gbk("[屏保设置]\r\n保护时长=5\r\n[家长密码]\r\n密码=580317\r\n");
+  WriteIniBytes(file);
+  Type("编辑框1", "");
+  Type("时间编辑框1", "30");
+  Type("编辑框2", "new");
+
+  park::OnParentButton(rt());
+  park::OnSaveSettings(rt());
+  park::OnChangePassword(rt());
+
+  EXPECT_EQ(MessageTexts(), (Texts{kSaveFailed, kPasswordFailed}));
+  EXPECT_TRUE(IniBytes() == file);
+}
+
 bool Refuse(uint8_t*, size_t) { return false; }
 bool RefuseDerive(const uint8_t*, size_t, const uint8_t*, size_t, uint32_t, uint8_t*, size_t) { return false; }
 
