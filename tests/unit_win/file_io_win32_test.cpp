@@ -159,7 +159,9 @@ TEST_F(SettingsFolder, ReplaceKeepsTheFilesAttributesAndRights) {
   EXPECT_NE(FileId(path_), before);  // replaced, not overwritten
   const DWORD attrs = ::GetFileAttributesW(name.c_str());
   EXPECT_TRUE(attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_HIDDEN)) << std::hex << attrs;
-  if (rightsKept) EXPECT_EQ(Rights(path_), rights) << mirako::WideToUtf8(Rights(path_));
+  if (rightsKept) {
+    EXPECT_EQ(Rights(path_), rights) << mirako::WideToUtf8(Rights(path_));
+  }
   EXPECT_EQ(FilesIn(folder_), 1);
 }
 
