@@ -35,7 +35,8 @@ e2e_program_folder "学习 乐园"
 set_period
 open_lesson_and_wait_for_lock
 check_eq "PlayerWindow closed by the lock" 0 "$(drv exists PlayerWindow)"
-check_eq "RestLockWindow 380x250 centred on 1280x800" "450 275 380 250" "$(drv rect RestLockWindow)"
+# Asked again for a moment: the driver may start just as reefview takes the screen.
+check_until "RestLockWindow 380x250 centred on 1280x800" "450 275 380 250" 5 rect RestLockWindow
 check_eq "MainWindow hidden and disabled" "0 0" "$(drv shown MainWindow) $(drv enabled MainWindow)"
 check_match "标签3 shows the usage time of the lock, about a minute" '^00:(00:59|01:0[0-9])$' "$(drv text RestLockWindow/标签3)"
 for _ in $(seq 50); do [[ -n $(reefview_pids) ]] && break; sleep 0.1; done

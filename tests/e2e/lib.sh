@@ -241,6 +241,14 @@ check_until() {
   check_eq "$desc" "$want" "$got"
 }
 
+# expect_msg TEXT [MS]: a message box with TEXT comes up within MS (default 15000); closes it with OK.
+expect_msg() {
+  local got=
+  drv msgbox-wait "${2:-15000}" && got=$(drv msgbox-text | sed -n 2p)
+  check_eq "message \"$1\"" "$1" "$got"
+  drv msgbox-ok + sleep 500
+}
+
 # shot NAME: screenshot of the whole screen into the artefact folder.
 shot() {
   import -display "$DISPLAY" -window root "$ART/$1.png" 2>/dev/null || echo "# screenshot $1 failed"

@@ -9,14 +9,6 @@ ini=$PROG/fne/peizi.ini
 cp "$ini" "$E2E_T/peizi.installed"
 P=MainWindow/家长分组框1
 
-# expect_msg TEXT: a message box with TEXT is up; closes it with OK.
-expect_msg() {
-  local got=
-  drv msgbox-wait 15000 && got=$(drv msgbox-text | sed -n 2p)
-  check_eq "message \"$1\"" "$1" "$got"
-  drv msgbox-ok + sleep 500
-}
-
 # no_msg WHAT: no message box comes within 3 s (a password check takes about a second here).
 no_msg() {
   drv sleep 3000

@@ -7,14 +7,6 @@ e2e_program_folder prog
 ini=$PROG/fne/peizi.ini
 P=MainWindow/家长分组框1
 
-# expect_msg TEXT: a message box with TEXT is up; closes it with OK.
-expect_msg() {
-  local got=
-  drv msgbox-wait 30000 && got=$(drv msgbox-text | sed -n 2p)
-  check_eq "message \"$1\"" "$1" "$got"
-  drv msgbox-ok + sleep 500
-}
-
 # peak_kib: the park's peak resident size in KiB (the kernel's high-water mark of the Wine process).
 peak_kib() { sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$PARK_PID/status"; }
 
@@ -38,9 +30,9 @@ drv click MainWindow/家长管理
 check_until "家长管理 shows the panel" 1 20 visible $P
 # The file reads as unreadable: its password is the empty text, and a save must refuse.
 drv set-text $P/编辑框1 "" + set-text $P/时间编辑框1 7 + click $P/设定保存按钮1
-expect_msg "设置保存失败，请检查Mirako安装文件夹是否可以写入！"
+expect_msg "设置保存失败，请检查Mirako安装文件夹是否可以写入！" 30000
 drv set-text $P/编辑框1 "" + set-text $P/编辑框2 "abc" + click $P/按钮1
-expect_msg "密码保存失败，请检查Mirako安装文件夹是否可以写入！"
+expect_msg "密码保存失败，请检查Mirako安装文件夹是否可以写入！" 30000
 check_eq "the large file keeps every byte" "$size_before $sha_before" "$(stat -c %s "$ini") $(sha256sum <"$ini")"
 drv focus $P/编辑框1 + sleep 300 + key MainWindow esc
 check_eq "the park ends with exit code 0" 0 "$(e2e_wait_exit 15)"
