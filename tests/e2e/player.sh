@@ -18,7 +18,8 @@ make_swf "$PROG/tulex/yweg/长 课.swf" --frames 400 --fps 50 --background C8F7C
 open_player() {
   drv wait-window MainWindow 20000 >/dev/null
   drv sleep 800 + click "MainWindow/$1"
-  drv wait-window PlayerWindow 10000
+  # The first player on a new screen has once taken more than 10 s to show under a loaded Wine.
+  drv wait-window PlayerWindow 30000
   local rc=$?
   drv sleep 1000
   return $rc
