@@ -27,6 +27,13 @@ ULONGLONG FileId(const std::string& path) {
   return ok ? (ULONGLONG{info.nFileIndexHigh} << 32 | info.nFileIndexLow) : 0;
 }
 
+// A folder name of this test run's own in the temporary folder; empty when there is none.
+std::string TempFolderFor(const char* prefix) {
+  wchar_t temp[MAX_PATH];
+  if (::GetTempPathW(MAX_PATH, temp) == 0) return "";
+  return mirako::WideToUtf8(temp) + prefix + std::to_string(::GetCurrentProcessId());
+}
+
 int FilesIn(const std::string& folder) {
   WIN32_FIND_DATAW data;
   HANDLE find = ::FindFirstFileW(Long(folder + "\\*").c_str(), &data);
@@ -42,9 +49,8 @@ int FilesIn(const std::string& folder) {
 class LongPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    ASSERT_NE(::GetTempPathW(MAX_PATH, temp), 0u);
-    root_ = mirako::WideToUtf8(temp) + "mirako-long-" + std::to_string(::GetCurrentProcessId());
+    root_ = TempFolderFor("mirako-long-");
+    ASSERT_FALSE(root_.empty());
     std::string folder = root_;
     ASSERT_TRUE(::CreateDirectoryW(Long(folder).c_str(), nullptr));
     while (mirako::Utf8ToWide(folder).size() < 250) {
@@ -79,9 +85,8 @@ TEST_F(LongPath, WritesThroughATemporaryFileAndReadsBack) {
 class SettingsFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    ASSERT_NE(::GetTempPathW(MAX_PATH, temp), 0u);
-    folder_ = mirako::WideToUtf8(temp) + "mirako-fne-" + std::to_string(::GetCurrentProcessId());
+    folder_ = TempFolderFor("mirako-fne-");
+    ASSERT_FALSE(folder_.empty());
     ASSERT_TRUE(::CreateDirectoryW(mirako::Utf8ToWide(folder_).c_str(), nullptr));
     path_ = folder_ + "\\peizi.ini";
   }

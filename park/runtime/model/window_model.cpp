@@ -585,11 +585,14 @@ Window* ModelRuntime::WindowOfInstance(uint64_t instance) {
   return nullptr;
 }
 
-bool ModelRuntime::Holds(const Window& w, const Control& c) const {
-  return press_ && press_->instance == w.instance && press_->control == c.index;
+Control* ModelRuntime::Held() {
+  Window* w = press_ ? WindowOfInstance(press_->instance) : nullptr;
+  return w ? &w->controls[static_cast<size_t>(press_->control)] : nullptr;
 }
 
-bool ModelRuntime::ShowsPressed(const Window& w, const Control& c) const { return Holds(w, c) && press_->inside; }
+bool ModelRuntime::ShowsPressed(const Window& w, const Control& c) const {
+  return press_ && press_->instance == w.instance && press_->control == c.index && press_->inside;
+}
 
 void ModelRuntime::Hold(Window& w, Control& c, PressSource source) {
   press_ = Press{w.instance, c.index, source, true};
@@ -606,7 +609,7 @@ void ModelRuntime::EndPress() {
 void ModelRuntime::EndPressIfUnusable() {
   if (!press_) return;
   Window* w = WindowOfInstance(press_->instance);
-  if (!w || !Usable(*w, w->controls[static_cast<size_t>(press_->control)])) EndPress();
+  if (!w || !Usable(*w, *Held())) EndPress();
 }
 
 PressStart ModelRuntime::UserPress(Window& w, Control& c) {
@@ -634,7 +637,7 @@ PressStart ModelRuntime::UserPress(Window& w, Control& c) {
 void ModelRuntime::UserPressMoved(bool inside) {
   if (!press_ || press_->source != PressSource::Mouse || press_->inside == inside) return;
   press_->inside = inside;
-  if (Window* w = WindowOfInstance(press_->instance)) ViewPress(*w, w->controls[static_cast<size_t>(press_->control)], true);
+  if (Window* w = WindowOfInstance(press_->instance)) ViewPress(*w, *Held(), true);
 }
 
 void ModelRuntime::UserRelease(bool inside) {

@@ -145,7 +145,6 @@ class ModelRuntime : public Runtime {
   static constexpr int kWindowSystemFailedExit = 3;
   // Whether the control is drawn pressed: a press on it is held, and the mouse (if it pressed) is over it.
   bool ShowsPressed(const Window& w, const Control& c) const;
-  bool Holds(const Window& w, const Control& c) const;  // a press on it is held, the mouse over it or not
 
  protected:
   Window* WindowNamed(const std::string& name);
@@ -185,6 +184,7 @@ class ModelRuntime : public Runtime {
   void UserPressMoved(bool inside);  // the mouse moved while pressing: over the control or not
   void UserRelease(bool inside);     // the left button let go: over the pressed control or not
   void UserPressLost();              // the mouse went elsewhere (capture lost, a drag began)
+  Control* Held();                   // the control a press is held on, the mouse over it or not
   void UserSpaceDown(Window& w);     // the space bar on the window's focused control
   void UserSpaceUp(Window& w);
   // The keyboard focus, as the window system moved it: to a control of the window (-1: to the window

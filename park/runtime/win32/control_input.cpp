@@ -88,17 +88,13 @@ void Win32Runtime::Press(NativeWindow& nw, HWND hwnd, NativeControl& nc, POINT p
 }
 
 bool Win32Runtime::OverPressed(POINT screen) {
-  for (const auto& w : Windows())
-    for (auto& c : w->controls) {
-      if (!Holds(*w, c)) continue;
-      NativeControl* nc = Native(c);
-      HWND on = nc ? SurfaceOf(*nc) : nullptr;
-      if (!on) return false;
-      RECT area = AreaOf(*nc);
-      MapWindowPoints(on, nullptr, reinterpret_cast<POINT*>(&area), 2);
-      return PtInRect(&area, screen) != FALSE;
-    }
-  return false;
+  model::Control* c = Held();
+  NativeControl* nc = c ? Native(*c) : nullptr;
+  HWND on = nc ? SurfaceOf(*nc) : nullptr;
+  if (!on) return false;
+  RECT area = AreaOf(*nc);
+  MapWindowPoints(on, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  return PtInRect(&area, screen) != FALSE;
 }
 
 void Win32Runtime::ViewPress(model::Window&, model::Control& c, bool held) {

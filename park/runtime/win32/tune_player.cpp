@@ -42,6 +42,12 @@ bool IsTuneFileName(const std::wstring& name) {
 std::wstring TuneFiles::FileFor(const std::string& asset) {
   auto it = files_.find(asset);
   if (it != files_.end()) return it->second.path;
+  // The leftovers of ended parks go when this park writes its first tune, after the start
+  // window's first paint rather than before it.
+  if (!swept_) {
+    swept_ = true;
+    RemoveLeftovers();
+  }
   const std::string bytes = AssetBytes(asset);
   const std::wstring folder = TempFolder();
   if (bytes.empty() || folder.empty()) return L"";

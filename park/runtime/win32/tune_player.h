@@ -18,7 +18,8 @@ class TuneFiles {
   ~TuneFiles() { DeleteAll(); }
   std::wstring FileFor(const std::string& asset);  // empty when it cannot be written
   void DeleteAll();  // the tunes playing them must be closed first
-  // Deletes the files of parks that no longer run; the files of running parks refuse.
+  // Deletes the files of parks that no longer run; the files of running parks refuse. The first
+  // FileFor does it.
   static void RemoveLeftovers();
 
  private:
@@ -27,6 +28,7 @@ class TuneFiles {
     HANDLE held = INVALID_HANDLE_VALUE;
   };
   std::map<std::string, File> files_;
+  bool swept_ = false;
 };
 
 // Whether a file name in the temporary folder is one that TuneFiles writes: exactly

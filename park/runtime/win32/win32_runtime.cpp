@@ -58,7 +58,6 @@ HWND HostOf(NativeControl& nc) {
 COLORREF ColorRefOf(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 Win32Runtime::Win32Runtime(HINSTANCE instance) : instance_(instance) {
-  TuneFiles::RemoveLeftovers();
   RegisterWindowClasses(instance);
   if (!FailsForTest(TestFault::Window))
     pump_ = CreateWindowExW(0, kPumpClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
